@@ -1,0 +1,22 @@
+// The save-file envelope: a binary object-serialization stream whose only object is one string.
+//
+//   00 | root id 1 | header id -1 | major 1 | minor 0      serialization header (17 bytes)
+//   06 | object id 1 | length (7-bit groups) | UTF-8 text string object record
+//   0B                                                      message end
+//
+// All int32 values are little-endian. The text is the record's JSON.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dw {
+
+// text must be shorter than 2 GiB, the largest length the format can carry.
+std::string WrapEnvelope(std::string_view text);
+
+// Accepts exactly the form above and nothing else; on failure text is left alone and error says
+// what is wrong and where.
+bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* error);
+
+}  // namespace dw

@@ -1,0 +1,115 @@
+#include "engine/resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace dw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Cached {
+    std::type_index type;
+    std::shared_ptr<void> asset;
+};
+
+struct State {
+    std::string root = "assets";
+    bool indexed = false;
+    std::map<std::string, std::string, std::less<>> index;  // name -> file
+    std::map<std::type_index, std::function<std::shared_ptr<void>(const std::string&)>> loaders;
+    std::map<std::string, Cached, std::less<>> cache;
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+void BuildIndex(State& state) {
+    state.indexed = true;
+    state.index.clear();
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(state.root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    if (ec) Log::Warning("assets under " + state.root + " could not all be listed: " + ec.message());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        auto [it, added] = state.index.try_emplace(file.stem().string(), file.string());
+        if (!added)
+            Log::Warning("asset name " + it->first + " is used by both " + it->second + " and " +
+                         file.string() + "; using the first");
+    }
+}
+
+}  // namespace
+
+void Resources::SetRoot(std::string dir) {
+    auto& state = TheState();
+    state.root = std::move(dir);
+    state.indexed = false;
+    state.index.clear();
+    state.cache.clear();
+}
+
+const std::string& Resources::Root() {
+    return TheState().root;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+    auto& state = TheState();
+    if (!state.indexed) BuildIndex(state);
+    auto it = state.index.find(name);
+    if (it == state.index.end()) return std::nullopt;
+    auto text = Files::ReadAll(it->second);
+    if (!text) Log::Warning("asset file " + it->second + " cannot be read");
+    return text;
+}
+
+void Resources::ClearCache() {
+    TheState().cache.clear();
+}
+
+void Resources::RegisterErased(std::type_index type, ErasedLoader loader) {
+    TheState().loaders.insert_or_assign(type, std::move(loader));
+}
+
+void Resources::RegisterAsset(std::type_index type, std::string name, std::shared_ptr<void> asset) {
+    TheState().cache.insert_or_assign(std::move(name), Cached{type, std::move(asset)});
+}
+
+std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view name) {
+    auto& state = TheState();
+    if (auto it = state.cache.find(name); it != state.cache.end()) {
+        if (it->second.type == type) return it->second.asset;
+        Log::Warning("asset " + std::string(name) + " is loaded as another type");
+        return nullptr;
+    }
+    auto loader = state.loaders.find(type);
+    if (loader == state.loaders.end()) {
+        Log::Warning("no loader for the type of asset " + std::string(name));
+        return nullptr;
+    }
+    auto text = LoadText(name);
+    if (!text) {
+        Log::Warning("asset " + std::string(name) + " not found under " + state.root);
+        return nullptr;
+    }
+    auto asset = loader->second(*text);
+    if (!asset) {
+        Log::Warning("asset " + std::string(name) + " could not be loaded");
+        return nullptr;
+    }
+    state.cache.insert_or_assign(std::string(name), Cached{type, asset});
+    return asset;
+}
+
+}  // namespace dw

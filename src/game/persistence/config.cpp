@@ -1,0 +1,127 @@
+#include "game/persistence/config.h"
+
+#include <string>
+
+#include "engine/envelope.h"
+#include "engine/files.h"
+#include "engine/json_record.h"
+#include "engine/log.h"
+#include "game/persistence/data.h"
+
+namespace dw {
+
+namespace {
+
+template <class T>
+void Save(const T& record, const std::string& folder, const std::string& file) {
+    if (!Files::CreateDirectories(folder)) {
+        Log::Error("cannot create the save folder " + folder);
+        return;
+    }
+    if (Files::WriteAtomic(file, WrapEnvelope(ToJson(record)))) Log::Info("存档成功");
+}
+
+// A file that does not decode is kept for inspection but out of the way, so the next save
+// starts clean and the next start does not trip over it again.
+void MoveAside(const std::string& file, const std::string& why) {
+    const std::string aside = file + ".bad";
+    if (Files::Rename(file, aside))
+        Log::Warning("save file " + file + " does not decode (" + why + "); moved to " + aside);
+    else
+        Log::Error("save file " + file + " does not decode (" + why + ") and could not be moved aside");
+}
+
+template <class T>
+T& Load(T& record, const std::string& file) {
+    if (!Files::Exists(file)) return record;
+    const auto bytes = Files::ReadAll(file);
+    if (!bytes) {
+        Log::Error("cannot read save file " + file);
+        return record;
+    }
+    std::string text;
+    std::string why;
+    if (!UnwrapEnvelope(*bytes, &text, &why)) {
+        MoveAside(file, why);
+        return record;
+    }
+    json::ReadStats stats;
+    if (!FromJson(text, record, &why, &stats)) {
+        MoveAside(file, why);
+        return record;
+    }
+    if (stats.keys > 0 && stats.knownKeys == 0) {
+        MoveAside(file, "its JSON holds none of the record's fields");
+        return record;
+    }
+    Log::Info("读档成功");
+    return record;
+}
+
+// The map name becomes a file name inside the level folder; anything that could name a file
+// elsewhere is refused.
+bool IsSafeMapName(std::string_view name) {
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+std::string LevelFile(std::string_view levelName) {
+    return Data::levelDataPath().append("/").append(levelName).append(".text");
+}
+
+std::string Printable(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            out += '?';
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+void Config::SaveBagData(const BagData& bagData) {
+    Save(bagData, Data::bagDataPath(), Data::bagDataTotalPath());
+}
+
+BagData& Config::LoadBagData(BagData& bagData) {
+    return Load(bagData, Data::bagDataTotalPath());
+}
+
+void Config::SavePlayerData(const PlayerData& playerData) {
+    const std::string folder = Data::playerDataPath();
+    Save(playerData, folder, folder + "/playerData.text");
+}
+
+PlayerData& Config::LoadPlayerData(PlayerData& playerData) {
+    return Load(playerData, Data::playerDataPath() + "/playerData.text");
+}
+
+void Config::SaveLevelData(const LevelData& levelData, std::string_view levelName) {
+    if (!IsSafeMapName(levelName)) {
+        Log::Error("refusing to save map \"" + Printable(levelName) + "\": not a usable file name");
+        return;
+    }
+    Save(levelData, Data::levelDataPath(), LevelFile(levelName));
+}
+
+LevelData& Config::LoadLevelData(LevelData& levelData, std::string_view levelName) {
+    if (!IsSafeMapName(levelName)) {
+        Log::Error("refusing to load map \"" + Printable(levelName) + "\": not a usable file name");
+        return levelData;
+    }
+    return Load(levelData, LevelFile(levelName));
+}
+
+void Config::SaveSkinData(const SkinData& skinData) {
+    const std::string folder = Data::skinDataPath();
+    Save(skinData, folder, folder + "/skinData.text");
+}
+
+SkinData& Config::LoadSkinData(SkinData& skinData) {
+    return Load(skinData, Data::skinDataPath() + "/skinData.text");
+}
+
+}  // namespace dw
