@@ -43,7 +43,14 @@ std::string Number(float v) {
 }
 
 std::string Vector(const Vec3& v) {
-    return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]";
+    std::string out = "[";
+    out += Number(v.x);
+    out += ", ";
+    out += Number(v.y);
+    out += ", ";
+    out += Number(v.z);
+    out += "]";
+    return out;
 }
 
 std::string Quote(const std::string& s) {

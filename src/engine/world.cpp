@@ -134,7 +134,7 @@ void DestroyComponents(Node* node) {
         if (c->awoken()) c->OnDestroy();
         Timers::ForgetOwner(c.get());
     }
-    TweenManager::Kill(node, false);
+    TweenManager::ForgetTarget(node);
 }
 }  // namespace
 
