@@ -7,7 +7,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libsimdjson-dev
+  libglm-dev libsimdjson-dev libstb-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libharfbuzz-dev libfontconfig-dev
+  libgl-dev libgl1-mesa-dri xvfb xauth
+  fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 )
 
 missing=()

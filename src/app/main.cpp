@@ -1,24 +1,41 @@
 // The game binary: flags, the platform (window or headless) and the frame loop.
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
+#include "app/game_commands.h"
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "engine/files.h"
 #include "engine/frame_clock.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
+#include "game/scenes/main_scene.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) {
     gStop = 1;
+}
+
+// The assets folder: next to the working directory when run from the source tree, else the
+// one the build was made from.
+std::string FindAssets(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory("assets/levels", ec)) return "assets";
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (fs::is_directory(dir / "assets" / "levels", ec)) return (dir / "assets").string();
+    return DRIFTWOOD_ASSETS_DIR;
 }
 
 void RunFrame() {
@@ -58,11 +75,17 @@ int main(int argc, char** argv) {
     dw::Time::SetFixedStep(true);
     if (!options.headless) dw::Log::Info("The window is not part of this build yet; running headless");
 
-    if (dw::SceneManager::Has(options.scene))
-        dw::SceneManager::LoadScene(options.scene);
-    else
-        dw::Log::Warning("Scene '" + options.scene +
-                         "' is not part of this build yet; running an empty frame loop");
+    dw::Resources::SetRoot(FindAssets(argv[0]));
+    dw::MainSceneSettings::levelsFolder = options.levelsDir;
+    dw::RegisterMainScene();
+    std::string scene = options.scene;
+    if (!dw::SceneManager::Has(scene)) {
+        dw::Log::Warning("Scene '" + scene + "' is not part of this build yet; starting in Main");
+        scene = "Main";
+    }
+    dw::SceneManager::LoadScene(scene);
+    // The scene's managers start, and the world is built, in its first frame.
+    RunFrame();
 
     int status = 0;
     if (!options.scriptFile.empty()) {
@@ -72,6 +95,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         dw::ScriptRunner runner(RunFrame, std::cout);
+        dw::AddGameCommands(runner, nullptr);
         status = runner.Run(script, std::cerr);
     } else {
         status = RunUntilStopped();

@@ -48,6 +48,24 @@ std::vector<Node*> World::Roots() const {
     return roots;
 }
 
+namespace {
+// Names need not be unique among siblings, so every child of a matching name is tried before
+// the path is given up.
+Node* FindPath(Node* node, std::string_view rest) {
+    if (rest.empty()) return node;
+    const size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    const std::string_view tail =
+        slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    if (part.empty()) return FindPath(node, tail);
+    for (auto& child : node->children()) {
+        if (child->isDestroyed() || child->name() != part) continue;
+        if (Node* found = FindPath(child.get(), tail)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
 Node* World::FindByPath(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const size_t slash = path.find('/');
@@ -56,8 +74,7 @@ Node* World::FindByPath(std::string_view path) const {
         slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (Node* root : Roots()) {
         if (root->name() != rootName) continue;
-        if (rest.empty()) return root;
-        if (Node* found = root->Find(rest)) return found;
+        if (Node* found = FindPath(root, rest)) return found;
     }
     return nullptr;
 }
@@ -133,6 +150,7 @@ void DestroyComponents(Node* node) {
     for (auto& c : node->components()) {
         if (c->awoken()) c->OnDestroy();
         Timers::ForgetOwner(c.get());
+        TweenManager::ForgetTarget(c.get());
     }
     TweenManager::ForgetTarget(node);
 }
@@ -210,6 +228,7 @@ void World::FlushDestroyed() {
         for (Component* c : components) {
             Node* owner = c->node_;
             if (c->awoken_) c->OnDestroy();
+            TweenManager::ForgetTarget(c);
             if (owner && !owner->destroyed_)
                 std::erase_if(owner->components_,
                               [&](const std::unique_ptr<Component>& p) { return p.get() == c; });

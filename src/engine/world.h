@@ -22,7 +22,8 @@ class World {
     Node* AddRoot(std::unique_ptr<Node> node);
     // Roots in order: the active scene's first, then those that live across scene loads.
     std::vector<Node*> Roots() const;
-    // A node by hierarchy path from the roots ("AllLevel/Map_1/Floor_1_3"), or null.
+    // A node by hierarchy path from the roots ("AllLevel/Map_1/Floor_1_3"), or null. Where
+    // siblings share a name, each is tried in order until the whole path matches.
     Node* FindByPath(std::string_view path) const;
     // The first node of that name anywhere, in depth-first order, or null.
     Node* FindByName(std::string_view name) const;

@@ -1,0 +1,98 @@
+#include "app/game_commands.h"
+
+#include <ostream>
+
+#include "engine/ui/event_system.h"
+#include "engine/world.h"
+#include "game/board/game_manager.h"
+#include "game/board/map_controller.h"
+#include "game/player/player_manager.h"
+
+namespace dw {
+
+namespace {
+
+std::string Bool(bool b) {
+    return b ? "true" : "false";
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out + "\"";
+}
+
+template <class Get>
+std::string Grid(const MapController& map, Get get) {
+    std::string out = "[";
+    for (int i = 0; i < map.x; ++i) {
+        out += i ? ", [" : "[";
+        for (int j = 0; j < map.y; ++j) {
+            if (j) out += ", ";
+            out += std::to_string(static_cast<int>(get(map.At(i, j))));
+        }
+        out += "]";
+    }
+    return out + "]";
+}
+
+int UndoCount() {
+    // Move records arrive with the undo stack.
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> DumpMap(const std::string& mapName) {
+    auto* gm = GameManager::Instance();
+    auto* pm = PlayerManager::Instance();
+    if (!gm) return std::nullopt;
+    MapController* map = mapName.empty() ? (pm ? pm->nowMap : nullptr) : gm->FindMap(mapName);
+    if (!map) return std::nullopt;
+    std::string out = "{\"map\": " + Quote(map->mapName());
+    out += ", \"unlocked\": " + Bool(map->nowLevelData && map->nowLevelData->levelIsUnlock);
+    out += ", \"rows\": " + Grid(*map, [](const FloorInfo& c) { return c.Type; });
+    out += ", \"defaults\": " + Grid(*map, [](const FloorInfo& c) { return c.DefaultType; });
+    out += ", \"player\": {";
+    if (pm) {
+        out += "\"map\": " + Quote(pm->nowMap ? pm->nowMap->mapName() : "");
+        out += ", \"x\": " + std::to_string(pm->nowX) + ", \"y\": " + std::to_string(pm->nowY);
+        out += ", \"isStump\": " + Bool(pm->isStump) + ", \"isTrunk\": " + Bool(pm->isTrunk);
+        out += ", \"isRaft\": " + Bool(pm->isRaft);
+        out += ", \"isHorizontalWaterTrunk\": " + Bool(pm->isHorizontalWaterTrunk);
+        out += ", \"isVerticalWaterTrunk\": " + Bool(pm->isVerticalWaterTrunk);
+        out += ", \"isSitDown\": " + Bool(pm->isSitDown);
+    }
+    out += "}, \"playerIsMove\": " + Bool(gm->playerIsMove);
+    out += ", \"undo\": " + std::to_string(UndoCount()) + "}";
+    return out;
+}
+
+void AddGameCommands(ScriptRunner& runner,
+                     std::function<std::optional<std::string>(const std::string&)> screenshot) {
+    runner.AddCommand("dump", [&runner](const std::string& args) -> std::optional<std::string> {
+        auto line = DumpMap(args);
+        if (!line)
+            return args.empty() ? std::string("there is no current map to dump")
+                                : "no map named '" + args + "'";
+        runner.out() << *line << std::endl;
+        return std::nullopt;
+    });
+    runner.AddCommand("tap", [&runner](const std::string& args) -> std::optional<std::string> {
+        Node* node = World::Get().FindByPath(args);
+        if (!node) return "no node at '" + args + "'";
+        if (!EventSystem::TapNode(node)) return "'" + args + "' has no active button or toggle to tap";
+        runner.RunFrames(1);
+        return std::nullopt;
+    });
+    runner.AddCommand("screenshot", [screenshot](const std::string& args) -> std::optional<std::string> {
+        if (!screenshot) return std::string("screenshot needs the window; this run is headless");
+        if (args.empty()) return std::string("screenshot needs a file name");
+        return screenshot(args);
+    });
+}
+
+}  // namespace dw

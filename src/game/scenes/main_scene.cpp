@@ -1,0 +1,58 @@
+#include "game/scenes/main_scene.h"
+
+#include "engine/camera.h"
+#include "engine/frame_clock.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/world.h"
+#include "game/board/game_manager.h"
+#include "game/scenes/template_store.h"
+#include "game/scenes/world_templates.h"
+
+namespace dw {
+
+GameManager* BuildMainScene(LevelList levels) {
+    World& world = World::Get();
+    auto* store = world.CreateRoot("SceneTemplates")->AddComponent<TemplateStore>();
+
+    // The rig: moving it pans the view; the camera looks down on the islands from the south.
+    Node* rig = world.CreateRoot("GameManager");
+    Node* cameraNode = rig->CreateChild("Main Camera");
+    cameraNode->SetLocalPosition({0, 14, -14});
+    cameraNode->SetLocalEulerAngles({45, 0, 0});
+    auto* camera = cameraNode->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = GameManager::kPlaySize;
+
+    // The teleport pads' buttons float in the world; taps find them through the main camera.
+    Canvas::SetDefaultWorldToScreen([](const Vec3& p) {
+        Camera* main = Camera::main();
+        return main ? main->WorldToScreenPoint(p, Screen::width(), Screen::height()) : Vec2(-1e6f);
+    });
+    world.CreateRoot("EventSystem")->AddComponent<EventSystemComponent>();
+
+    Node* allLevel = world.CreateRoot("AllLevel");
+    Node* player = CreatePlayerNode();
+
+    auto* gm = rig->AddComponent<GameManager>();
+    gm->mainCamera = camera;
+    gm->levelParent = allLevel;
+    gm->player = player;
+    AuthorWorldTemplates(*store, *gm);
+
+    gm->levelData = std::move(levels.levels);
+    gm->playerData = levels.start;
+    return gm;
+}
+
+void RegisterMainScene() {
+    SceneManager::Register("Main", [] {
+        const std::string folder =
+            MainSceneSettings::levelsFolder.empty() ? BuiltInLevelsFolder() : MainSceneSettings::levelsFolder;
+        BuildMainScene(LoadLevelList(folder).value_or(LevelList{}));
+    });
+}
+
+}  // namespace dw

@@ -1,0 +1,172 @@
+#include "game/scenes/world_templates.h"
+
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/world.h"
+#include "game/board/cell_components.h"
+#include "game/board/map_controller.h"
+#include "game/player/player_manager.h"
+
+namespace dw {
+
+namespace {
+
+// Each template names its mesh and material; the renderer builds and draws them.
+Node* Visual(Node* node, const char* mesh, MaterialPtr material) {
+    auto* r = node->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->material = std::move(material);
+    return node;
+}
+
+Template* CellTemplate(TemplateStore& store, int style, const char* mesh, MaterialPtr material) {
+    Template* t = store.Add("Floor_" + std::to_string(style));
+    Node* root = t->root();
+    root->SetLayer(kFloorLayer);
+    Visual(root, mesh, std::move(material));
+    root->AddComponent<FloorController>();
+    root->AddComponent<BoxCollider>();
+    return t;
+}
+
+// A log piece: standing upright on its pivot, with its ripple effects hidden until it floats.
+Node* LogPiece(Node* axis, const char* name, float base, float length, const MaterialPtr& bark,
+               const MaterialPtr& ripple) {
+    Node* piece = axis->CreateChild(name);
+    piece->SetLocalPosition({0, base + length / 2, 0});
+    Visual(piece, "trunk", bark);
+    auto* f = piece->AddComponent<FloorController>();
+    f->parent = axis;
+    f->defaultPos = piece->localPosition();
+    Node* effects = piece->CreateChild("Effects");
+    Visual(effects, "ripple", ripple);
+    effects->SetActive(false);
+    return piece;
+}
+
+Template* SmallTree(TemplateStore& store, const char* name, const MaterialPtr& bark,
+                    const MaterialPtr& leaves, const MaterialPtr& ripple, float logLength) {
+    Template* t = store.Add(name);
+    Node* root = t->root();
+    Node* axis = root->CreateChild("CentralAxis");
+    LogPiece(axis, "shugan1", 0.0f, logLength, bark, ripple);
+    Node* foliage = root->CreateChild("shuye");
+    foliage->SetLocalPosition({0, logLength + 0.25f, 0});
+    Visual(foliage, "foliage_small", leaves);
+    root->CreateChild("DefaultPos");
+    return t;
+}
+
+Template* BigTree(TemplateStore& store, const char* name, const MaterialPtr& bark, const MaterialPtr& leaves,
+                  const MaterialPtr& ripple, float logLength) {
+    Template* t = store.Add(name);
+    Node* root = t->root();
+    Node* axis = root->CreateChild("CentralAxis");
+    LogPiece(axis, "Down", 0.0f, logLength, bark, ripple);
+    LogPiece(axis, "Top", logLength, logLength, bark, ripple);
+    Node* foliage = root->CreateChild("shuye");
+    foliage->SetLocalPosition({0, 2 * logLength + 0.35f, 0});
+    Visual(foliage, "foliage_big", leaves);
+    root->CreateChild("DefaultPos");
+    return t;
+}
+
+MapPrefabs StyleSet(TemplateStore& store, const char* style, Color ground, Color grass, Color bark,
+                    Color leaves) {
+    MapPrefabs set;
+    const std::string s = style;
+    const MaterialPtr tile = store.AddMaterial(s + "_tile", ground);
+    for (int variant = 1; variant <= 4; ++variant)
+        set.floorPrefabs.push_back(
+            CellTemplate(store, variant, ("tile_" + std::to_string(variant)).c_str(), tile));
+    set.floorPrefabs.push_back(
+        CellTemplate(store, 10, "tile_float", store.AddMaterial(s + "_float", {0, 0, 0, 0})));
+    // A few shades of the same grass, so that an island does not look like a chessboard.
+    for (int shade = 0; shade < 4; ++shade) {
+        const float k = 0.92f + 0.05f * shade;
+        set.floorMaterials.push_back(store.AddMaterial(s + "_grass_" + std::to_string(shade),
+                                                       {grass.x * k, grass.y * k, grass.z * k, 1}));
+    }
+    const MaterialPtr barkMat = store.AddMaterial(s + "_bark", bark);
+    const MaterialPtr leafMat = store.AddMaterial(s + "_leaves", leaves);
+    const MaterialPtr ripple = store.AddMaterial(s + "_ripple", {1, 1, 1, 0.6f});
+    set.smallTreePrefab = SmallTree(store, (s + "SmallTree").c_str(), barkMat, leafMat, ripple, 0.9157193f);
+    set.bigTreePrefab = BigTree(store, (s + "BigTree").c_str(), barkMat, leafMat, ripple, 0.9157193f);
+    return set;
+}
+
+}  // namespace
+
+void AuthorWorldTemplates(TemplateStore& store, GameManager& gm) {
+    Template* map = store.Add("Map");
+    map->root()->AddComponent<MapController>();
+    gm.mapPrefab = map;
+
+    gm.defaultMap = StyleSet(store, "Default", {0.55f, 0.42f, 0.3f, 1}, {0.45f, 0.72f, 0.35f, 1},
+                             {0.55f, 0.36f, 0.2f, 1}, {0.2f, 0.55f, 0.25f, 1});
+    gm.totemMap = StyleSet(store, "Totem", {0.6f, 0.55f, 0.45f, 1}, {0.8f, 0.7f, 0.45f, 1},
+                           {0.45f, 0.3f, 0.25f, 1}, {0.75f, 0.45f, 0.2f, 1});
+
+    Template* rock = store.Add("Obstacle");
+    Visual(rock->root(), "rock", store.AddMaterial("rock", {0.55f, 0.56f, 0.6f, 1}));
+    gm.obstaclePrefab = rock;
+
+    Template* pad = store.Add("Transmit");
+    Visual(pad->root(), "teleport_pad", store.AddMaterial("teleport", {0.45f, 0.8f, 0.95f, 1}));
+    Node* canvasNode = pad->root()->CreateChild("Canvas");
+    canvasNode->SetLocalPosition({0, 1.2f, 0});
+    // Canvas units are pixels of the reference screen; a pad's button is about a cell wide.
+    canvasNode->SetLocalScale(Vec3(0.01f));
+    auto* canvas = canvasNode->AddComponent<Canvas>();
+    canvas->renderMode = Canvas::RenderMode::WorldSpace;
+    canvasNode->AddComponent<RectTransform>();
+    canvasNode->SetActive(false);
+    Node* switchBtn = canvasNode->CreateChild("SwitchBtn");
+    auto* rect = switchBtn->AddComponent<RectTransform>();
+    rect->sizeDelta = {120, 120};
+    switchBtn->AddComponent<Image>()->sprite = "switch_button";
+    switchBtn->AddComponent<Button>();
+    gm.transmitPrefab = pad;
+
+    Template* box = store.Add("Box");
+    box->root()->AddComponent<Animator>();
+    Visual(box->root()->CreateChild("pCylinder5"), "box_body",
+           store.AddMaterial("box", {0.7f, 0.45f, 0.2f, 1}));
+    Node* lid = box->root()->CreateChild("Lid");
+    lid->SetLocalPosition({0, 0.18f, -0.2f});
+    Visual(lid, "box_lid", store.AddMaterial("box_lid", {0.8f, 0.55f, 0.25f, 1}));
+    box->root()->AddComponent<ArticleController>();
+    gm.boxPrefab = box;
+
+    Template* key = store.Add("Key");
+    Visual(key->root(), "key", store.AddMaterial("key", {0.95f, 0.8f, 0.25f, 1}));
+    key->root()->AddComponent<ArticleController>()->id = ArticleType::Key;
+    gm.keyPrefab = key;
+
+    Template* coin = store.Add("Coin");
+    Visual(coin->root(), "coin", store.AddMaterial("coin", {1.0f, 0.85f, 0.3f, 1}));
+    coin->root()->AddComponent<ArticleController>();
+    gm.coinPrefab = coin;
+
+    Template* fragment = store.Add("DreamFragment");
+    Visual(fragment->root(), "dream_fragment", store.AddMaterial("fragment", {0.7f, 0.55f, 0.95f, 1}));
+    fragment->root()->AddComponent<DreamFragmentController>();
+    gm.fragmentPrefab = fragment;
+}
+
+Node* CreatePlayerNode() {
+    Node* player = World::Get().CreateRoot("Player");
+    // The floor ray starts at the player's feet: above the water, level with the tiles' boxes.
+    player->CreateChild("Ray");
+    player->AddComponent<PlayerManager>();
+    return player;
+}
+
+}  // namespace dw

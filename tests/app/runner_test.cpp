@@ -1,0 +1,129 @@
+// The headless runner as other tests and tools drive it: the binary, its flags and its output.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/files.h"
+#include "game/persistence/config.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> lines;  // standard output
+    std::string errors;              // standard error
+};
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/driftwood-runner-XXXXXX";
+        work = mkdtemp(pattern);
+        data = work + "/data";
+    }
+    void TearDown() override {
+        DataFolder::Set("");
+        fs::remove_all(work);
+    }
+
+    RunResult Play(const std::string& script, const std::string& levels = DRIFTWOOD_FIXTURES "/two_isles") {
+        const std::string scriptPath = work + "/script.txt";
+        std::ofstream(scriptPath) << script;
+        const std::string out = work + "/out.txt", err = work + "/err.txt";
+        const std::string command = std::string("'") + DRIFTWOOD_BINARY +
+                                    "' --headless --scene Main --seed 7 --levels '" + levels + "' --data '" +
+                                    data + "' --script '" + scriptPath + "' >'" + out + "' 2>'" + err + "'";
+        RunResult run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream o(out);
+        for (std::string line; std::getline(o, line);) run.lines.push_back(line);
+        std::stringstream e;
+        e << std::ifstream(err).rdbuf();
+        run.errors = e.str();
+        return run;
+    }
+
+    std::string work, data;
+};
+
+TEST_F(RunnerTest, DumpShowsTheMapsAsAuthoredAndThePlayerOnItsCell) {
+    RunResult run = Play("# both maps\ndump\ndump Reef\nprint Player\nquit\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 3u) << "nothing but the asked-for lines on standard output";
+    EXPECT_EQ(run.lines[0],
+              "{\"map\": \"Isle\", \"unlocked\": true, "
+              "\"rows\": [[1, 1, 1, 1, 0], [1, 3, 1, 1, 0], [1, 1, 10, 18, 0], [1, 1, 1, 1, 0]], "
+              "\"defaults\": [[1, 1, 1, 1, 0], [1, 3, 1, 1, 0], [1, 1, 10, 18, 0], [1, 1, 1, 1, 0]], "
+              "\"player\": {\"map\": \"Isle\", \"x\": 0, \"y\": 0, \"isStump\": false, \"isTrunk\": false, "
+              "\"isRaft\": false, \"isHorizontalWaterTrunk\": false, \"isVerticalWaterTrunk\": false, "
+              "\"isSitDown\": false}, \"playerIsMove\": true, \"undo\": 0}");
+    EXPECT_NE(
+        run.lines[1].find("{\"map\": \"Reef\", \"unlocked\": false, \"rows\": [[0, 1, 1, 1], [0, 1, 2, 1], "
+                          "[0, 1, 1, 21], [0, 1, 1, 1]]"),
+        std::string::npos)
+        << run.lines[1];
+    EXPECT_NE(run.lines[1].find("\"player\": {\"map\": \"Isle\""), std::string::npos);
+    EXPECT_EQ(run.lines[2].rfind("{\"path\": \"Player\", \"active\": true, \"position\": [0, 0.5, 0]", 0), 0u)
+        << run.lines[2];
+}
+
+TEST_F(RunnerTest, F1WritesEveryMapAndF2ThePlayerAndARestartBuildsFromTheFiles) {
+    RunResult first = Play("key F1\nkey F2\n");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_TRUE(fs::exists(data + "/level_SaveData/Isle.text"));
+    EXPECT_TRUE(fs::exists(data + "/level_SaveData/Reef.text"));
+    EXPECT_TRUE(fs::exists(data + "/player_SaveData/playerData.text"));
+
+    // Change the saved Isle and move the saved player; the next start must show both.
+    DataFolder::Set(data);
+    LevelData isle;
+    Config::LoadLevelData(isle, "Isle");
+    isle.allFloor[0].nowRow[3].floorType = isle.allFloor[0].nowRow[3].defaultFloorType = FloorType::Obstacle;
+    Config::SaveLevelData(isle, "Isle");
+    Config::SavePlayerData({"Reef", 2, 1});
+
+    RunResult second = Play("dump Isle\ndump\n");
+    ASSERT_EQ(second.status, 0) << second.errors;
+    ASSERT_EQ(second.lines.size(), 2u);
+    EXPECT_NE(second.lines[0].find("\"rows\": [[1, 1, 1, 2, 0]"), std::string::npos) << second.lines[0];
+    EXPECT_NE(second.lines[1].find("\"player\": {\"map\": \"Reef\", \"x\": 2, \"y\": 1"), std::string::npos)
+        << second.lines[1];
+}
+
+TEST_F(RunnerTest, ALineThatCannotRunExitsTwoWithItsNumber) {
+    const std::array<std::pair<const char*, const char*>, 4> cases{{
+        {"dump\nno-such-command 1\n", "script line 2: unknown command 'no-such-command'"},
+        {"dump Atlantis\n", "script line 1: no map named 'Atlantis'"},
+        {"tap Nowhere/Button\n", "script line 1: no node at 'Nowhere/Button'"},
+        {"screenshot shot.png\n", "script line 1: screenshot needs the window"},
+    }};
+    for (const auto& [script, message] : cases) {
+        RunResult run = Play(script);
+        EXPECT_EQ(run.status, 2) << script;
+        EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+    }
+}
+
+TEST_F(RunnerTest, UnknownFlagsPrintTheUsageAndExitTwo) {
+    const std::string command =
+        std::string("'") + DRIFTWOOD_BINARY + "' --headless --fly >/dev/null 2>'" + work + "/err.txt'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    std::stringstream e;
+    e << std::ifstream(work + "/err.txt").rdbuf();
+    EXPECT_NE(e.str().find("usage: driftwood"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dw

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "engine/animator.h"
+#include "game/board/cell_components.h"
+#include "game/persistence/config.h"
+#include "world_fixture.h"
+
+namespace dw::testing {
+namespace {
+
+using BuilderTest = WorldFixture;
+
+void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(BuilderTest, CellsAreBuiltWhereTheLevelPutsThem) {
+    Build({Level("Isle", {".w~", ".t.", "..#"}, {10, 0, 5})}, {"Isle", 0, 0});
+    MapController* map = Map("Isle");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->x, 3);
+    EXPECT_EQ(map->y, 3);
+    EXPECT_EQ(map->node()->localPosition(), Vec3(10, 0, 5));
+    EXPECT_EQ(map->node()->childCount(), 7) << "one cell node per tile, none for water";
+
+    // Style 0 is open water whatever the type says, with nothing on it.
+    for (int j : {1, 2}) {
+        EXPECT_EQ(map->At(0, j).Type, FloorType::Water);
+        EXPECT_EQ(map->At(0, j).DefaultType, FloorType::Water);
+        EXPECT_EQ(map->At(0, j).Target, nullptr);
+    }
+    Node* cell = CellNode("Isle", 2, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->name(), "Floor_1_1") << "named after its template and column";
+    EXPECT_EQ(cell->layer(), 8);
+    ExpectVec(cell->position(), {11, 0.5f, 7});
+    auto* f = cell->GetComponent<FloorController>();
+    EXPECT_EQ(f->x, 2);
+    EXPECT_EQ(f->y, 1);
+    EXPECT_EQ(f->defaultPos, Vec3(1, 0.5f, 2));
+
+    const FloorInfo& tree = map->At(1, 1);
+    EXPECT_EQ(tree.Type, FloorType::SmallTree);
+    ASSERT_NE(tree.Target, nullptr);
+    EXPECT_EQ(tree.Target, tree.DefaultTarget);
+    EXPECT_EQ(tree.Target->parent(), CellNode("Isle", 1, 1));
+    EXPECT_NE(tree.Target->Find("CentralAxis/shugan1/Effects"), nullptr);
+    EXPECT_FALSE(tree.Target->Find("CentralAxis/shugan1/Effects")->activeSelf());
+    EXPECT_NE(tree.Target->FindChild("shuye"), nullptr);
+    EXPECT_NE(map->At(2, 2).Target, nullptr) << "the rock";
+}
+
+TEST_F(BuilderTest, ContentNodesMatchTheCell) {
+    Build({Level("Isle", {"kcf", "bBr", "p#."})}, {"Isle", 2, 2});
+    MapController* map = Map("Isle");
+    auto article = [&](int i, int j) { return map->At(i, j).Target->GetComponent<ArticleController>(); };
+
+    EXPECT_EQ(map->At(0, 0).Target->name(), "Key");
+    EXPECT_EQ(article(0, 0)->id, ArticleType::Key);
+    EXPECT_EQ(map->At(0, 1).Target->name(), "Coin") << "any id but the key's shows a coin";
+    EXPECT_EQ(article(0, 1)->quantity, 3);
+    ExpectVec(map->At(0, 1).Target->localPosition(), {0, 0.5f, 0});
+    auto* fragment = map->At(0, 2).Target->GetComponent<DreamFragmentController>();
+    EXPECT_EQ(fragment->fragmentId, 2);
+    EXPECT_EQ(fragment->fragmentType, DreamFragmentType::Horse);
+
+    Node* closed = map->At(1, 0).Target;
+    EXPECT_EQ(article(1, 0)->id, ArticleType::Bed);
+    ExpectVec(closed->localPosition(), {0, 0.32f, 0});
+    EXPECT_TRUE(closed->GetComponent<Animator>()->enabled());
+    Node* opened = map->At(1, 1).Target;
+    EXPECT_FALSE(opened->GetComponent<Animator>()->enabled());
+    ExpectVec(opened->GetChild(opened->childCount() - 1)->localEulerAngles(), {43, 0, 0});
+
+    EXPECT_EQ(map->At(1, 2).Type, FloorType::Obstacle);
+    EXPECT_EQ(map->At(1, 2).Target, nullptr) << "a rock without a node";
+    ExpectVec(map->At(2, 0).Target->localPosition(), {0, 0.125f, 0});
+    EXPECT_NE(map->At(2, 0).Target->Find("Canvas/SwitchBtn"), nullptr);
+}
+
+TEST_F(BuilderTest, TotemMapsUseTheTotemTemplatesAndLockedPadsAreNotKnown) {
+    Build({Level("Home", {"p.t"}), Level("Totem", {"p.t"}, {0, 0, 4}, false, MapType::Totem)},
+          {"Home", 0, 1});
+    EXPECT_EQ(Map("Home")->At(0, 2).Target->name(), "DefaultSmallTree_0_2");
+    EXPECT_EQ(Map("Totem")->At(0, 2).Target->name(), "TotemSmallTree_0_2");
+    ASSERT_EQ(gm->allTransmits.size(), 1u);
+    EXPECT_EQ(gm->allTransmits[0], Map("Home")->At(0, 0).Target);
+}
+
+TEST_F(BuilderTest, TheMiddleCellGivesTheMapCentre) {
+    struct Case {
+        std::vector<std::string> rows;
+        Vec3 centre;
+    };
+    const Case cases[] = {
+        {{"...", "...", "..."}, {11, 0, 21}},             // odd: the exact middle, [1, 1]
+        {{"....", "....", "....", "...."}, {12, 0, 22}},  // even: just past the middle, [2, 2]
+        {{"...", ".~.", "..."}, {0, 0, 0}},               // no tile in the middle: no centre
+    };
+    for (const Case& c : cases) {
+        Build({Level("Isle", c.rows, {10, 0, 20})}, {"Isle", 0, 0});
+        ExpectVec(Map("Isle")->centerPoint, c.centre);
+        World::Get().Clear();
+    }
+}
+
+TEST_F(BuilderTest, ASavedMapTakesThePlaceOfTheAuthoredOne) {
+    LevelAsset authored = Level("Isle", {"...", ".t."});
+    LevelAsset saved = authored;
+    saved.allFloor[0].nowRow[2].floorType = FloorType::Obstacle;
+    saved.allFloor[0].nowRow[2].defaultFloorType = FloorType::Obstacle;
+    saved.levelIsUnlock = false;
+    Config::SaveLevelData(saved, "Isle");
+
+    Build({authored}, {"Isle", 0, 0});
+    EXPECT_EQ(Map("Isle")->At(0, 2).Type, FloorType::Obstacle);
+    EXPECT_NE(Map("Isle")->At(0, 2).Target, nullptr);
+    EXPECT_FALSE(Map("Isle")->nowLevelData->levelIsUnlock);
+}
+
+TEST_F(BuilderTest, FelledTreesComeBackWhereTheyFellWithTheirLogsLinked) {
+    // Authored: a tree at [0, 1]. Saved: it fell to the right, its log lies on [0, 2].
+    LevelAsset authored = Level("Isle", {".t..", "..t."});
+    LevelAsset saved = authored;
+    CreateFloorInfo& stump = saved.allFloor[0].nowRow[1];
+    stump.floorType = FloorType::Stump;
+    stump.centralAxisParent = {{2, 0.6f, 0}, {0, 0, 270}, {1, 1, 1}, "x", "", true, true};
+    stump.trunk1EffectParent = {{2.4f, 0.6f, 0}, {0, 0, 270}, {1, 1, 1}, "y", "", true, true};
+    CreateFloorInfo& log = saved.allFloor[0].nowRow[2];
+    log.floorType = FloorType::HorizontalSmallTrunk;
+    log.isOtherTrunk = true;
+    log.trunkInfoLevel = "Isle";
+    log.trunkInfoX = 0;
+    log.trunkInfoY = 1;
+    // The second tree is down too, but has no saved pose.
+    saved.allFloor[1].nowRow[2].floorType = FloorType::Stump;
+    Config::SaveLevelData(saved, "Isle");
+
+    Build({authored}, {"Isle", 0, 0});
+    MapController* map = Map("Isle");
+    Node* tree = map->At(0, 1).Target;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(tree->FindChild("shuye")->activeSelf());
+    Node* axis = tree->FindChild("CentralAxis");
+    ExpectVec(axis->position(), {2, 0.6f, 0});
+    ExpectVec(axis->eulerAngles(), {0, 0, 270});
+    Node* effects = axis->Find("shugan1/Effects");
+    EXPECT_TRUE(effects->activeSelf());
+    ExpectVec(effects->position(), {2.4f, 0.6f, 0});
+    EXPECT_EQ(map->At(0, 2).Target, tree) << "the log cell points at the tree it came from";
+
+    Node* other = map->At(1, 2).Target;
+    EXPECT_FALSE(other->FindChild("shuye")->activeSelf());
+    ExpectVec(other->FindChild("CentralAxis")->localPosition(), {0, 0, 0});
+    ExpectVec(other->FindChild("CentralAxis")->localEulerAngles(), {0, 0, 0});
+}
+
+TEST_F(BuilderTest, APivotMovedOntoAnotherNodeIsPutBackUnderIt) {
+    LevelAsset isle = Level("Isle", {".t.", "..."});
+    LevelAsset reef = Level("Reef", {"..."}, {0, 0, 6});
+    LevelAsset saved = isle;
+    CreateFloorInfo& stump = saved.allFloor[0].nowRow[1];
+    stump.floorType = FloorType::Stump;
+    stump.centralAxisParent = {{1, 0.3f, 6},
+                               {90, 0, 0},
+                               {1, 1, 1},
+                               "AllLevel/Isle/Floor_1_1/DefaultSmallTree_0_1/CentralAxis",
+                               "AllLevel/Reef/Floor_1_2",
+                               true,
+                               true};
+    Config::SaveLevelData(saved, "Isle");
+
+    Build({isle, reef}, {"Isle", 1, 0});
+    EXPECT_EQ(Map("Isle")->At(0, 1).Target->FindChild("CentralAxis"), nullptr);
+    Node* axis = CellNode("Reef", 0, 2)->FindChild("CentralAxis");
+    ASSERT_NE(axis, nullptr);
+    ExpectVec(axis->position(), {1, 0.3f, 6});  // re-parenting keeps the world pose
+}
+
+TEST_F(BuilderTest, TwoFelledTreesInOneColumnKeepDistinctPaths) {
+    Build({Level("Isle", {".t.", "...", ".t."})}, {"Isle", 1, 0});
+    MapController* map = Map("Isle");
+    Node* a = map->At(0, 1).Target->FindChild("CentralAxis");
+    Node* b = map->At(2, 1).Target->FindChild("CentralAxis");
+    ASSERT_NE(a->HierarchyPath(), b->HierarchyPath());
+    EXPECT_EQ(a->parent()->parent()->name(), b->parent()->parent()->name()) << "the cells share a name";
+    EXPECT_EQ(World::Get().FindByPath(a->HierarchyPath()), a);
+    EXPECT_EQ(World::Get().FindByPath(b->HierarchyPath()), b);
+}
+
+TEST_F(BuilderTest, ThePlayerStandsOnTheSavedCellAndTheRigLooksAtItsMap) {
+    Config::SavePlayerData({"Reef", 1, 2});
+    Build({Level("Isle", {"..."}), Level("Reef", {"...", "..s"}, {0, 0, 5})}, {"Isle", 0, 0});
+    ASSERT_NE(pm, nullptr);
+    EXPECT_EQ(pm->nowMap, Map("Reef"));
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 2);
+    ExpectVec(pm->node()->position(), {2, 0.75f, 6});  // a stump raises the player
+    ExpectVec(gm->node()->localPosition(), Map("Reef")->centerPoint);
+}
+
+TEST_F(BuilderTest, APlayerFileNamingNoMapStartsOnTheFirstMapsDefaultCell) {
+    Config::SavePlayerData({"Gone", 9, 9});
+    LevelAsset isle = Level("Isle", {"...", "..."});
+    isle.defaultNowX = 1;
+    isle.defaultNowY = 2;
+    Build({isle}, {"Isle", 0, 0});
+    EXPECT_EQ(pm->nowMap, Map("Isle"));
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 2);
+}
+
+}  // namespace
+}  // namespace dw::testing
