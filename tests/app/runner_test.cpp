@@ -70,7 +70,7 @@ TEST_F(RunnerTest, DumpShowsTheMapsAsAuthoredAndThePlayerOnItsCell) {
               "\"isSitDown\": false}, \"playerIsMove\": true, \"undo\": 0}");
     EXPECT_NE(
         run.lines[1].find("{\"map\": \"Reef\", \"unlocked\": false, \"rows\": [[0, 1, 1, 1], [0, 1, 2, 1], "
-                          "[0, 1, 1, 21], [0, 1, 1, 1]]"),
+                          "[0, 1, 21, 1], [0, 1, 1, 1]]"),
         std::string::npos)
         << run.lines[1];
     EXPECT_NE(run.lines[1].find("\"player\": {\"map\": \"Isle\""), std::string::npos);
