@@ -18,6 +18,10 @@
 #include "engine/world.h"
 #include "game/scenes/main_scene.h"
 
+#ifdef DRIFTWOOD_HAS_WINDOW
+#include "app/window_mode.h"
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
@@ -73,7 +77,9 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) dw::DataFolder::Set(options.dataDir);
     if (options.seed) dw::Random::InitState(*options.seed);
     dw::Time::SetFixedStep(true);
-    if (!options.headless) dw::Log::Info("The window is not part of this build yet; running headless");
+#ifndef DRIFTWOOD_HAS_WINDOW
+    if (!options.headless) dw::Log::Info("This build has no window; running headless");
+#endif
 
     dw::Resources::SetRoot(FindAssets(argv[0]));
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
@@ -83,17 +89,25 @@ int main(int argc, char** argv) {
         dw::Log::Warning("Scene '" + scene + "' is not part of this build yet; starting in Main");
         scene = "Main";
     }
+    std::ifstream script;
+    if (!options.scriptFile.empty()) {
+        script.open(options.scriptFile);
+        if (!script) {
+            std::cerr << "driftwood: cannot read script '" << options.scriptFile << "'\n";
+            return 2;
+        }
+    }
+#ifdef DRIFTWOOD_HAS_WINDOW
+    if (!options.headless)
+        return dw::RunWindowMode(options, scene, options.scriptFile.empty() ? nullptr : &script);
+#endif
+
     dw::SceneManager::LoadScene(scene);
     // The scene's managers start, and the world is built, in its first frame.
     RunFrame();
 
     int status = 0;
     if (!options.scriptFile.empty()) {
-        std::ifstream script(options.scriptFile);
-        if (!script) {
-            std::cerr << "driftwood: cannot read script '" << options.scriptFile << "'\n";
-            return 2;
-        }
         dw::ScriptRunner runner(RunFrame, std::cout);
         dw::AddGameCommands(runner, nullptr);
         status = runner.Run(script, std::cerr);

@@ -17,7 +17,8 @@ std::string Usage() {
            "  --levels DIR    play DIR/levels.json and its maps instead of the built-in world\n"
            "  --scene NAME    first scene: Loading (default), Home, Main or Plot\n"
            "  --script FILE   play the input lines of FILE, then exit\n"
-           "  --seed N        seed of the game's random numbers\n";
+           "  --seed N        seed of the game's random numbers\n"
+           "  --fixed-step    in the window, frames of exactly 1/60 s instead of the real clock\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -32,6 +33,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         std::string text;
         if (flag == "--headless") {
             options.headless = true;
+        } else if (flag == "--fixed-step") {
+            options.fixedStep = true;
         } else if (flag == "--help" || flag == "-h") {
             return {std::nullopt, ""};
         } else if (flag == "--data") {

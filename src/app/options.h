@@ -15,6 +15,7 @@ struct AppOptions {
     std::string scene = "Loading";
     std::string scriptFile;  // --script FILE: input lines to play
     std::optional<uint64_t> seed;
+    bool fixedStep = false;  // --fixed-step: window frames of exactly 1/60 s, as fast as they render
 };
 
 struct ParseResult {

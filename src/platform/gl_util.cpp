@@ -22,7 +22,9 @@ std::string ShaderHeader(bool fragment) {
     if (gDialect == ShaderDialect::Desktop330) return "#version 330 core\n";
     std::string header = "#version 300 es\n";
     header +=
-        fragment ? "precision mediump float;\nprecision mediump sampler2D;\n" : "precision highp float;\n";
+        fragment
+            ? "precision mediump float;\nprecision mediump sampler2D;\nprecision mediump sampler2DShadow;\n"
+            : "precision highp float;\n";
     return header;
 }
 

@@ -1,0 +1,145 @@
+#include "app/window_mode.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/game_commands.h"
+#include "app/script_runner.h"
+#include "engine/fog_texture.h"
+#include "engine/frame_clock.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "engine/world.h"
+#include "platform/scene_renderer.h"
+#include "platform/window.h"
+
+// The interface is drawn over the world by the UI renderer when this tree has it.
+#if __has_include("platform/ui_renderer.h") && __has_include("platform/ui_renderer.cpp")
+#include "platform/ui_renderer.h"
+#define DRIFTWOOD_HAS_UI_RENDERER 1
+#endif
+
+namespace dw {
+
+namespace {
+
+// Thrown out of a frame when the player closes the window in the middle of a script.
+struct WindowClosed {};
+
+class WindowLoop {
+  public:
+    WindowLoop(GameWindow& window, SceneRenderer& renderer, bool fixedStep)
+        : window_(window), renderer_(renderer), fixedStep_(fixedStep) {
+        last_ = next_ = Clock::now();
+    }
+
+    // One frame: events, the world's frame, the picture.
+    void Frame() {
+        window_.PumpEvents();
+        if (window_.closeRequested()) throw WindowClosed{};
+        double dt = Time::kFixedFrame;
+        if (!fixedStep_) {
+            // Pace to the target frame rate even where the swap does not wait for the display.
+            const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+            const auto interval =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            next_ += interval;
+            const auto now = Clock::now();
+            if (next_ > now)
+                std::this_thread::sleep_until(next_);
+            else if (now - next_ > interval * 4)
+                next_ = now;  // far behind (a breakpoint, a slow frame): do not try to catch up
+            const auto t = Clock::now();
+            // A long stall must not make every animation jump to its end.
+            dt = std::clamp(std::chrono::duration<double>(t - last_).count(), 0.0, 0.1);
+            last_ = t;
+        }
+        World::Get().Frame(dt);
+        Render();
+        window_.SwapBuffers();
+    }
+
+    void Render() {
+        renderer_.Draw(window_.drawableWidth(), window_.drawableHeight());
+#ifdef DRIFTWOOD_HAS_UI_RENDERER
+        if (uiReady_) ui_.Draw(window_.drawableWidth(), window_.drawableHeight());
+#endif
+    }
+
+    // Draws the current state again and writes it to a PNG.
+    std::optional<std::string> Screenshot(const std::string& path) {
+        Render();
+        const std::string error = SaveFramebufferPng(path, window_.drawableWidth(), window_.drawableHeight());
+        if (!error.empty()) return error;
+        return std::nullopt;
+    }
+
+    void InitUi() {
+#ifdef DRIFTWOOD_HAS_UI_RENDERER
+        uiReady_ = ui_.Init();
+        if (!uiReady_) Log::Warning("The UI renderer did not start; the interface will not be drawn");
+#endif
+    }
+    void ShutdownUi() {
+#ifdef DRIFTWOOD_HAS_UI_RENDERER
+        if (uiReady_) ui_.Shutdown();
+        uiReady_ = false;
+#endif
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    GameWindow& window_;
+    SceneRenderer& renderer_;
+    bool fixedStep_;
+    Clock::time_point last_, next_;
+#ifdef DRIFTWOOD_HAS_UI_RENDERER
+    UiRenderer ui_;
+    bool uiReady_ = false;
+#endif
+};
+
+}  // namespace
+
+int RunWindowMode(const AppOptions& options, const std::string& scene, std::istream* script) {
+    GameWindow window;
+    std::string error;
+    if (!window.Open(WindowSettings{}, &error)) {
+        std::cerr << "driftwood: " << error << "\n"
+                  << "driftwood: run with --headless where there is no display\n";
+        return 1;
+    }
+    SceneRenderer renderer;
+    if (!renderer.Init(&error)) {
+        std::cerr << "driftwood: the renderer cannot start: " << error << "\n";
+        return 1;
+    }
+    Time::SetFixedStep(options.fixedStep);
+    WindowLoop loop(window, renderer, options.fixedStep);
+    loop.InitUi();
+
+    int status = 0;
+    try {
+        SceneManager::LoadScene(scene);
+        loop.Frame();
+        if (script) {
+            ScriptRunner runner([&loop] { loop.Frame(); }, std::cout);
+            AddGameCommands(runner, [&loop](const std::string& path) { return loop.Screenshot(path); });
+            status = runner.Run(*script, std::cerr);
+        } else {
+            for (;;) loop.Frame();
+        }
+    } catch (const WindowClosed&) {
+        Log::Info("The window was closed");
+    }
+    World::Get().Clear();
+    FogTexture::Get()->Clear();
+    loop.ShutdownUi();
+    renderer.Shutdown();
+    window.Close();
+    return status;
+}
+
+}  // namespace dw

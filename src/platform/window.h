@@ -1,0 +1,53 @@
+// The desktop window: SDL2 with an OpenGL 3.3 core context, high-DPI aware. Its events feed
+// the engine's Input (keys, mouse with origin bottom left, touches, a game controller) and
+// keep Screen at the drawable size.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace dw {
+
+struct WindowSettings {
+    std::string title = "Driftwood";
+    int width = 1280;  // in screen points; the drawable may be larger on high-DPI screens
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+class GameWindow {
+  public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Opens the window and makes its GL context current. On failure returns false with the
+    // reason in *error.
+    bool Open(const WindowSettings& settings, std::string* error);
+    void Close();
+    bool isOpen() const;
+
+    // Handles pending events: input goes to Input, F11 toggles full screen, a close request
+    // sets closeRequested(). Call once per frame before the world's frame.
+    void PumpEvents();
+    bool closeRequested() const { return closeRequested_; }
+
+    void SwapBuffers();
+    void ToggleFullscreen();
+    bool fullscreen() const;
+
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool closeRequested_ = false;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    void UpdateDrawableSize();
+};
+
+}  // namespace dw
