@@ -411,7 +411,9 @@ TEST_F(TweenTest, VectorColourAndQuaternionValues) {
     EXPECT_TRUE(NearlyEqual(EulerFromQuat(q), Vec3(0, 90, 0)));
 }
 
-TEST_F(TweenTest, AFewHundredTweensUpdateWellUnderAMillisecond) {
+// A guard against gross slowdowns only: sanitizer builds on a loaded CI machine run several
+// times slower than a release build, so the bound leaves room for that.
+TEST_F(TweenTest, AFewHundredTweensUpdateWellInsideAFrame) {
     std::vector<float> values(400, 0.0f);
     for (auto& v : values) Float(v, 1, 100)->SetLoops(-1, LoopType::Yoyo);
     Frames(1);
@@ -419,7 +421,7 @@ TEST_F(TweenTest, AFewHundredTweensUpdateWellUnderAMillisecond) {
     Frames(60);
     const double perFrameMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / 60;
-    EXPECT_LT(perFrameMs, 1.0);
+    EXPECT_LT(perFrameMs, 8.0);
     EXPECT_EQ(TweenManager::ActiveCount(), 400);
 }
 
