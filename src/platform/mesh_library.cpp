@@ -220,9 +220,16 @@ void Tile(Builder& b, int variant) {
 }
 
 void Trunk(Builder& b) {
-    const float h = 0.46f, r = 0.18f;
-    b.Tinted(1.0f);
-    b.Prism(-h, h, r, r, 7, false, false, 0.2f, 0.06f, 3);
+    const float h = 0.46f, r = 0.19f;
+    // Bark faces alternate in shade, so a lying log reads as round from above.
+    for (int i = 0; i < 7; ++i) {
+        b.Tinted(i % 2 ? 0.84f : 1.0f);
+        const float a0 = 0.2f + 2 * kPi * i / 7, a1 = 0.2f + 2 * kPi * (i + 1) / 7;
+        const float j0 = 1 + 0.06f * Builder::Noise(3, i), j1 = 1 + 0.06f * Builder::Noise(3, (i + 1) % 7);
+        const Vec3 p0(std::cos(a0) * r * j0, 0, std::sin(a0) * r * j0),
+            p1(std::cos(a1) * r * j1, 0, std::sin(a1) * r * j1);
+        b.Quad(p0 - Vec3(0, h, 0), p1 - Vec3(0, h, 0), p1 + Vec3(0, h, 0), p0 + Vec3(0, h, 0), Vec3(0.0f));
+    }
     // Cut ends: pale wood with a bark rim and a darker heart.
     for (float y : {-h, h}) {
         const float s = y > 0 ? 1.0f : -1.0f;
@@ -426,6 +433,40 @@ void Ripple(Builder& b) {
     b.Ring(0, 0.66f, 0.7f, 16);
 }
 
+// Effect pieces: small bursts that the effect templates scale and fade.
+void LeafBurst(Builder& b) {
+    for (int i = 0; i < 7; ++i) {
+        const float a = 2 * kPi * i / 7;
+        b.Tinted(i % 2 ? 0.8f : 1.0f);
+        b.SetPlacement(
+            At({std::cos(a) * 0.28f, 0.05f + 0.12f * (i % 3), std::sin(a) * 0.28f}, glm::degrees(a), 35, 20));
+        b.Quad({0, 0, -0.07f}, {0.04f, 0.01f, 0}, {0, 0, 0.07f}, {-0.04f, 0.01f, 0}, {0, -1, 0});
+    }
+    b.ResetPlacement();
+}
+
+void Dust(Builder& b) {
+    for (int i = 0; i < 5; ++i) {
+        const float a = 2 * kPi * i / 5 + 0.4f;
+        b.Tinted(0.9f + 0.05f * (i % 3));
+        b.Blob({std::cos(a) * 0.2f, 0.06f + 0.04f * (i % 2), std::sin(a) * 0.2f},
+               Vec3(0.09f + 0.02f * (i % 2)), 0.15f, 40 + i);
+    }
+}
+
+void Splash(Builder& b) {
+    b.Tinted(0.9f);
+    b.Ring(0, 0.22f, 0.3f, 12);
+    b.Tinted(1.0f);
+    for (int i = 0; i < 8; ++i) {
+        const float a = 2 * kPi * i / 8;
+        b.SetPlacement(At({std::cos(a) * 0.24f, 0, std::sin(a) * 0.24f}, 0, 0, 0) *
+                       glm::rotate(Mat4(1.0f), 0.5f, Vec3(std::sin(a), 0, -std::cos(a))));
+        b.Shard({0, 0.1f, 0}, 0.03f, 0.08f, 0.14f + 0.04f * (i % 2), a);
+    }
+    b.ResetPlacement();
+}
+
 void Grey(Builder& b) {
     b.Fixed(0x8c8c8c);
     b.Box(Vec3(-0.15f), Vec3(0.15f));
@@ -565,6 +606,12 @@ MeshData BuildMesh(std::string_view name) {
         Trunk(b);
     else if (name == "stump")
         Stump(b);
+    else if (name == "leaf_burst")
+        LeafBurst(b);
+    else if (name == "dust")
+        Dust(b);
+    else if (name == "splash")
+        Splash(b);
     else if (name == "foliage_small")
         FoliageSmall(b);
     else if (name == "foliage_big")

@@ -14,6 +14,7 @@
 //   key, coin, dream_fragment  items floating around the origin, about 0.4 tall
 //   teleport_pad disc whose base is at y = -0.125
 //   ripple       flat ring on y = 0
+//   leaf_burst, dust, splash  effect pieces about 0.6 across around the origin
 //   player_*     unit shapes centred on the origin filling [-0.5, 0.5]³, scaled by the
 //                model's nodes: body and head (rounded boxes), arm and leg (capsules along
 //                y), foot (flat sole), ball (sphere), disc (cylinder), cone (apex up), hood

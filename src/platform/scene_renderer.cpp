@@ -72,7 +72,7 @@ void main() {
 }
 )";
 
-// Shared lighting: hemisphere ambient, sun with a 9-tap filtered shadow.
+// Shared lighting: hemisphere ambient, sun with a filtered shadow.
 const char* kLightingFunctions = R"(
 uniform sampler2DShadow uShadow;
 uniform vec3 uToLight;
@@ -83,11 +83,14 @@ uniform float uShadowTexel;
 float ShadowAt(vec4 lightPos) {
     vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    // Four filtered taps half a texel apart: soft edges at a quarter of a 3 x 3 filter's cost.
     float s = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            s += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - 0.0015));
-    return s / 9.0;
+    float z = p.z - 0.0015;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+    return s * 0.25;
 }
 vec3 Light(vec3 albedo, vec3 n, float shadow) {
     float ndl = max(dot(n, uToLight), 0.0);
