@@ -7,6 +7,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/player/player_manager.h"
+#include "game/undo/command_manager.h"
 
 namespace dw {
 
@@ -40,8 +41,8 @@ std::string Grid(const MapController& map, Get get) {
 }
 
 int UndoCount() {
-    // Move records arrive with the undo stack.
-    return 0;
+    auto* commands = CommandManager::Instance();
+    return commands ? static_cast<int>(commands->commandStack.size()) : 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
+#include "game/persistence/local_data.h"
 #include "game/player/player_manager.h"
 #include "game/scenes/main_scene.h"
 
@@ -103,6 +104,8 @@ class WorldFixture : public ::testing::Test {
         char pattern[] = "/tmp/driftwood-test-XXXXXX";
         dataDir = mkdtemp(pattern);
         DataFolder::Set(dataDir);
+        // The in-memory counters follow the fresh store, as after a new install.
+        LocalData::GetGameCount();
         Log::SetSink([this](std::string_view, std::string_view line) { log.emplace_back(line); });
     }
     void TearDown() override {

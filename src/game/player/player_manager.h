@@ -3,6 +3,8 @@
 // source files.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/template.h"
@@ -16,6 +18,13 @@ namespace dw {
 class Animator;
 class Button;
 class MapController;
+struct RollTrunkData;
+struct RollTrunkFloorData;
+
+// The axis a push runs along: X for Top and Down, Y for Left and Right.
+enum class RollTrunkType : int { X = 0, Y = 1 };
+// Which of a tree's nodes a saved pose belongs to.
+enum class TreeObjectType : int { CentralAxis = 0, Trunk = 1, TrunkEffect = 2 };
 
 enum class PlayerDirection : int { Stop = 0, Top = 1, Down = 2, Left = 3, Right = 4 };
 enum class PlayerMoveAnim : int { Left = 0, Right = 1 };
@@ -75,11 +84,115 @@ class PlayerManager : public Singleton<PlayerManager> {
     Animator* Anim() const { return anim; }
     void SetAnim(Animator* a) { anim = a; }
 
+    // Start-up and keys (player_input.cpp).
+    void Start() override;
+    void Update() override;
+    void PlayerRotate();
+    Vec3 GetMoveRotate() const;
+    void SwitchAnimation(const std::string& animName, float animTime);
+    // Plays a state of the model's animator on layer 0 without turning the player.
+    void PlayAnimatorState(const std::string& state, float normalizedTime = 0.0f);
+    void KillPlayerAnim();
+    // Waits on the player's own node: a scale tween to its unchanged scale (player_input.cpp).
+    TweenPtr PlayerTimer(float seconds, std::function<void()> done);
+
+    // Move resolution and cell bookkeeping (move_resolution.cpp).
+    void RoleMove(PlayerDirection direction);
+    void MoveNormal();
+    void MoveWater();
+    // The live cell `distance` cells beyond the target. A look past the grid's edge gets a
+    // blocker that belongs to no grid, so rules refuse the push and write nothing.
+    FloorInfo& GetTargetFloorType(int distance);
+    void SetTargetFloorInfo(FloorType type, Node* target, int distance);
+    void SetTargetDefaultFloorType(FloorType type, Node* defaultTarget, int distance);
+    void SetCurrentFloorInfo(FloorType type, Node* target);
+    void SetFloorInfoCommand(Node* target, const FloorInfo& curFloorInfo, const FloorInfo& newFloorInfo);
+    void ExecutePlayerCommand(Node* target);
+    void PlayerMove(const std::string& animName, float moveY, bool isSaveInfo);
     // Gathers the current map's tree pivots, log pieces and their effect nodes for saving.
     void InitInfo();
+    // Whether a distance-d look from the target stays inside the grid.
+    bool TargetInGrid(int distance) const;
 
-    // Where a teleport pad's switch button sends the player (the map-change rules).
+    // Pushing trees (push_trees.cpp).
+    void PushSmallTree(FloorInfo& floorInfo, int targetFloorType);
+    bool PushTree(FloorInfo& floorInfo, int targetFloorType, bool isBig);
+    void PushBigTree();
+    void SetBigTreeChildFloorInfo(Node* target);
+
+    // Trunks, stumps and obstacles (trunks.cpp).
+    void MoveHorizontalTrunk();
+    void MoveVerticalTrunk();
+    void MoveStump();
+    void HorizontalObstacle(Node* target, float delay);
+
+    // Big trunks (big_trunks.cpp).
+    void MoveHorizontalBigTrunk();
+    void MoveVerticalBigTrunk();
+    void MoveBigTrunk(Node* target, bool isWater);
+
+    // Rolling trunks (rolling.cpp).
+    void RollTrunk(FloorInfo& floorInfo, float delay);
+    dw::RollTrunkData GetRollTrunkData(int floorInfoX, int floorInfoY, int xOffset, int yOffset, int maxIndex,
+                                       bool isBig, int adjoinTypeX, int adjoinTypeY);
+    dw::RollTrunkFloorData RollTrunkFloorData(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
+                                              int adjoinType);
+    void RollTrunkFallWaterStatus(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
+                                  int adjoinType, bool isBig, float delay);
+    void RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
+                                  int adjoinType, bool isBig, float delay);
+
+    // Rafts (rafts.cpp).
+    void PushRaft();
+
+    // Raft riding, lifting and raft rolls (lifting.cpp).
+    void SetLiftTarget(Node* target, int distance, bool setCentralAxis);
+    void SetLiftRaft(Node* target, FloorInfo& targetFloorInfo, bool setCentralAxis);
+    void RollTrunkRaftStatus(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
+                             const dw::RollTrunkData& rollTrunkData1, const dw::RollTrunkData& rollTrunkData2,
+                             int adjoinType, bool isBig, float delay);
+
+    // Water trunks (water_trunks.cpp).
+    void MoveHorizontalWaterTrunk();
+    void MoveVerticalWaterTrunk();
+    void SetWaterTrunkRotateAnim(Node* nowTrunkInfo, FloorInfo& targetInfo, RollTrunkType type, bool moveAnim,
+                                 bool isBig);
+
+    // Level transfer (level_transfer.cpp).
+    void SwitchLevel();
+    void MoveTransmit();
+    // Where a teleport pad's switch button sends the player.
     void TransmitTargetLevel(Node* target);
+    void SaveLevelAnim(float delay);
+
+    // Level reset (level_reset.cpp).
+    void ResetCurrentMapAnim();
+    void ResetCurrentMap();
+    void SetDefaultStatus(MapController* mapController, int targetX, int targetY);
+
+    // Scene-state saving (scene_saving.cpp).
+    void SaveNowSceneAllTreeData();
+    void SaveDataHandle(const std::vector<Node*>& nowData, const std::vector<FloorInfo*>& nowFloorInfo,
+                        TreeObjectType objectType);
+
+    // Trunk animation toolkit and move records (trunk_toolkit.cpp).
+    Vec3 GetMoveTrunkPosition() const;
+    Vec3 GetPushBigTrunkPosition() const;
+    Vec3 GetMoveObstaclePosition() const;
+    void KillTrunkAnim();
+    void MoveObject(Node* target);
+    void FallFloor(Node* target, float delay);
+    void FallWater(Node* target, float delay);
+    void VerticalObstacle(Node* target, float delay);
+    void SetCentralAxis(Node* target, bool setCentralAxis);
+    void ExecuteTreeCommand(bool isSwitchLevel);
+    void ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo, const FloorInfo& newFloorInfo);
+
+    // Item pickup, board side (items.cpp).
+    void GetItems(FloorInfo& cell);
+
+  private:
+    FloorInfo outsideCell_;  // what a look past the grid's edge sees
 };
 
 }  // namespace dw

@@ -10,6 +10,9 @@
 #include "game/board/game_manager.h"
 #include "game/scenes/template_store.h"
 #include "game/scenes/world_templates.h"
+#include "game/screens/audio_manager.h"
+#include "game/screens/hud_layout.h"
+#include "game/undo/command_manager.h"
 
 namespace dw {
 
@@ -32,9 +35,13 @@ GameManager* BuildMainScene(LevelList levels) {
         return main ? main->WorldToScreenPoint(p, Screen::width(), Screen::height()) : Vec2(-1e6f);
     });
     world.CreateRoot("EventSystem")->AddComponent<EventSystemComponent>();
+    // Both live on across scene loads; a reload of this scene keeps the first ones.
+    CreateAudioManager();
+    BuildHud();
 
+    world.CreateRoot("CommandManager")->AddComponent<CommandManager>();
     Node* allLevel = world.CreateRoot("AllLevel");
-    Node* player = CreatePlayerNode();
+    Node* player = CreatePlayerNode(*store);
 
     auto* gm = rig->AddComponent<GameManager>();
     gm->mainCamera = camera;

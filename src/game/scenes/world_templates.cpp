@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/animator.h"
+#include "engine/frame_clock.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/ui/button.h"
@@ -161,11 +162,36 @@ void AuthorWorldTemplates(TemplateStore& store, GameManager& gm) {
     gm.fragmentPrefab = fragment;
 }
 
-Node* CreatePlayerNode() {
+namespace {
+
+// An effect shown once where something happens; it clears itself away.
+class EffectLifetime : public ComponentOf<EffectLifetime> {
+  public:
+    float seconds = 1.0f;
+    void Update() override {
+        seconds -= static_cast<float>(Time::deltaTime());
+        if (seconds <= 0) World::Get().Destroy(node());
+    }
+};
+
+Template* Effect(TemplateStore& store, const char* name, const char* mesh, Color color, float seconds) {
+    Template* t = store.Add(name);
+    Visual(t->root(), mesh, store.AddMaterial(std::string(name) + "_fx", color));
+    t->root()->AddComponent<EffectLifetime>()->seconds = seconds;
+    return t;
+}
+
+}  // namespace
+
+Node* CreatePlayerNode(TemplateStore& store) {
     Node* player = World::Get().CreateRoot("Player");
     // The floor ray starts at the player's feet: above the water, level with the tiles' boxes.
     player->CreateChild("Ray");
-    player->AddComponent<PlayerManager>();
+    auto* pm = player->AddComponent<PlayerManager>();
+    pm->pushTree = Effect(store, "PushTree", "leaf_burst", {0.35f, 0.7f, 0.3f, 1}, 0.8f);
+    pm->pushTreeTotem = Effect(store, "PushTreeTotem", "leaf_burst", {0.9f, 0.6f, 0.25f, 1}, 0.8f);
+    pm->fallWater = Effect(store, "FallWater", "splash", {0.85f, 0.95f, 1.0f, 0.8f}, 0.8f);
+    pm->fallFloor = Effect(store, "FallFloor", "dust", {0.8f, 0.72f, 0.6f, 0.8f}, 0.8f);
     return player;
 }
 

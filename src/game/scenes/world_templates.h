@@ -10,8 +10,9 @@ namespace dw {
 // Fills the game manager's template fields from templates made in `store`.
 void AuthorWorldTemplates(TemplateStore& store, GameManager& gm);
 
-// The player node with its "Ray" child and its controller, as a scene root.
-Node* CreatePlayerNode();
+// The player node with its "Ray" child and its controller, as a scene root; the controller's
+// effect templates are made in `store`.
+Node* CreatePlayerNode(TemplateStore& store);
 
 // The layer of the floor tiles' colliders, and its mask.
 constexpr int kFloorLayer = 8;

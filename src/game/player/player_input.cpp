@@ -1,0 +1,143 @@
+// The player controller's start-up, its keys, its facing and the stopping of its tweens.
+#include "engine/animator.h"
+#include "engine/frame_clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "game/board/game_manager.h"
+#include "game/player/player_manager.h"
+#include "game/undo/command_manager.h"
+
+#if __has_include("game/screens/menu_manager.h")
+#include "game/screens/menu_manager.h"
+#define DRIFTWOOD_HAS_MENU 1
+#endif
+#if __has_include("game/collection/skin_manager.h")
+#include "game/collection/skin_manager.h"
+#define DRIFTWOOD_HAS_SKINS 1
+#endif
+
+namespace dw {
+
+namespace {
+
+[[maybe_unused]] Button* FindButton(Node* root, const char* path) {
+    Node* n = root ? root->Find(path) : nullptr;
+    return n ? n->GetComponent<Button>() : nullptr;
+}
+
+void Undo() {
+    if (auto* commands = CommandManager::Instance()) commands->RevocationCommand();
+}
+
+// The reset button pays with a rewarded advert; the ad dispatcher comes with the advert work.
+void RequestResetThroughAdvert() {
+    Log::Info("The reset advert is not available yet");
+}
+
+}  // namespace
+
+void PlayerManager::Start() {
+    playerDirection = PlayerDirection::Stop;
+    playerMoveAnim = PlayerMoveAnim::Left;
+#ifdef DRIFTWOOD_HAS_MENU
+    Node* handle = MenuManager::Instance() ? MenuManager::Instance()->playerMoveHandle : nullptr;
+    topBtn = FindButton(handle, "Direction/Top");
+    downBtn = FindButton(handle, "Direction/Down");
+    leftBtn = FindButton(handle, "Direction/Left");
+    rightBtn = FindButton(handle, "Direction/Right");
+    resetBtn = FindButton(handle, "Handle/Reset");
+    revokeBtn = FindButton(handle, "Handle/Revoke");
+#endif
+    if (topBtn) topBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Top); });
+    if (downBtn) downBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Down); });
+    if (leftBtn) leftBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Left); });
+    if (rightBtn) rightBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Right); });
+    if (resetBtn) resetBtn->onClick.AddListener([] { RequestResetThroughAdvert(); });
+    if (revokeBtn) revokeBtn->onClick.AddListener([] { Undo(); });
+#if defined(DRIFTWOOD_HAS_MENU) && defined(DRIFTWOOD_HAS_SKINS)
+    if (auto* menu = MenuManager::Instance())
+        for (const SkinInfo& skin : menu->skinData.skinInfos)
+            if (skin.isUse)
+                if (auto* skins = SkinManager::Instance()) skins->CreatePlayerModel();
+#endif
+}
+
+void PlayerManager::Update() {
+    auto* gm = GameManager::Instance();
+    if (gm && !gm->playerIsMove) return;
+    if (time > 0) time -= static_cast<float>(Time::deltaTime());
+    // Each test stands alone, so two keys in one frame make two moves, Top first.
+    if (Input::GetKeyDown(Key::W) || Input::GetKeyDown(Key::UpArrow)) RoleMove(PlayerDirection::Top);
+    if (Input::GetKeyDown(Key::S) || Input::GetKeyDown(Key::DownArrow)) RoleMove(PlayerDirection::Down);
+    if (Input::GetKeyDown(Key::A) || Input::GetKeyDown(Key::LeftArrow)) RoleMove(PlayerDirection::Left);
+    if (Input::GetKeyDown(Key::D) || Input::GetKeyDown(Key::RightArrow)) RoleMove(PlayerDirection::Right);
+    if (Input::GetKeyDown(Key::Z)) Undo();
+    if (Input::GetKeyDown(Key::R)) ResetCurrentMapAnim();
+}
+
+void PlayerManager::PlayerRotate() {
+    float yaw = 0.0f;
+    switch (playerDirection) {
+        case PlayerDirection::Top:
+            yaw = 180.0f;
+            break;
+        case PlayerDirection::Down:
+            yaw = 0.0f;
+            break;
+        case PlayerDirection::Left:
+            yaw = 90.0f;
+            break;
+        case PlayerDirection::Right:
+            yaw = -90.0f;
+            break;
+        case PlayerDirection::Stop:
+            yaw = 0.0f;
+            break;
+    }
+    node()->SetLocalEulerAngles({0.0f, yaw, 0.0f});
+}
+
+Vec3 PlayerManager::GetMoveRotate() const {
+    switch (playerDirection) {
+        case PlayerDirection::Top:
+            return {90, 0, 0};
+        case PlayerDirection::Down:
+            return {-90, 0, 0};
+        case PlayerDirection::Left:
+            return {0, 0, 90};
+        case PlayerDirection::Right:
+            return {0, 0, -90};
+        case PlayerDirection::Stop:
+            break;
+    }
+    return Vec3(0.0f);
+}
+
+void PlayerManager::SwitchAnimation(const std::string& animName, float animTime) {
+    PlayerRotate();
+    PlayAnimatorState(animName, animTime);
+}
+
+void PlayerManager::PlayAnimatorState(const std::string& state, float normalizedTime) {
+    if (anim) anim->Play(state, 0, normalizedTime);
+}
+
+void PlayerManager::KillPlayerAnim() {
+    // A tween that ends within a second finishes in place, with its completion; a longer one
+    // (a late save timer) is cut off without it.
+    if (move && move->IsActive()) {
+        move->Goto(1.0);
+        move->Kill();
+    }
+    move.reset();
+    TweenManager::Goto(static_cast<const void*>(node()), 1.0);
+    TweenManager::Kill(static_cast<const void*>(node()));
+}
+
+TweenPtr PlayerManager::PlayerTimer(float seconds, std::function<void()> done) {
+    return DoScale(node(), node()->localScale(), seconds)->SetEase(Ease::Linear)->OnComplete(std::move(done));
+}
+
+}  // namespace dw

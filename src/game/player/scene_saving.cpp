@@ -1,0 +1,93 @@
+// Writing the current map's state into its level definition and its save file.
+#include "game/board/cell_components.h"
+#include "game/board/game_manager.h"
+#include "game/board/map_controller.h"
+#include "game/persistence/config.h"
+#include "game/player/player_manager.h"
+
+namespace dw {
+
+namespace {
+
+ObjectData PoseOf(const Node& n) {
+    ObjectData d;
+    d.position = n.position();
+    d.rotation = n.eulerAngles();
+    d.scale = n.localScale();
+    std::string prefix, parentPath;
+    for (const Node* a = n.parent(); a; a = a->parent()) {
+        prefix = a->name() + "/" + prefix;
+        parentPath = parentPath.empty() ? a->name() : a->name() + "/" + parentPath;
+    }
+    d.parent = prefix + n.name();
+    d.nowScenePos = parentPath;
+    d.isUpdate = true;
+    d.isShow = n.activeSelf();
+    return d;
+}
+
+}  // namespace
+
+void PlayerManager::SaveDataHandle(const std::vector<Node*>& nowData,
+                                   const std::vector<FloorInfo*>& nowFloorInfo, TreeObjectType objectType) {
+    if (!nowMap || !nowMap->nowLevelData) return;
+    auto& rows = nowMap->nowLevelData->allFloor;
+    for (size_t i = 0; i < nowData.size() && i < nowFloorInfo.size(); ++i) {
+        Node* n = nowData[i];
+        const FloorInfo* cell = nowFloorInfo[i];
+        if (!n || !cell || cell->X < 0 || cell->X >= static_cast<int>(rows.size())) continue;
+        auto& row = rows[cell->X].nowRow;
+        if (cell->Y < 0 || cell->Y >= static_cast<int>(row.size())) continue;
+        CreateFloorInfo& d = row[cell->Y];
+        const ObjectData pose = PoseOf(*n);
+        switch (objectType) {
+            case TreeObjectType::CentralAxis:
+                d.centralAxisParent = pose;
+                break;
+            case TreeObjectType::Trunk:
+                (n->name() == "Top" ? d.trunk2Parent : d.trunk1Parent) = pose;
+                break;
+            case TreeObjectType::TrunkEffect: {
+                const bool top = n->parent() && n->parent()->name() == "Top";
+                (top ? d.trunk2EffectParent : d.trunk1EffectParent) = pose;
+                break;
+            }
+        }
+    }
+}
+
+void PlayerManager::SaveNowSceneAllTreeData() {
+    if (!nowMap || !nowMap->nowLevelData) return;
+    if (auto* gm = GameManager::Instance()) gm->SetPlayerNowInfo(nowX, nowY, nowMap->mapName());
+    SaveDataHandle(centralAxisData, centralAxisFloorInfo, TreeObjectType::CentralAxis);
+    SaveDataHandle(trunkData, trunkFloorInfo, TreeObjectType::Trunk);
+    SaveDataHandle(raftEffectData, raftEffectFloorInfo, TreeObjectType::TrunkEffect);
+
+    LevelAsset& level = *nowMap->nowLevelData;
+    for (int x = 0; x < nowMap->x && x < static_cast<int>(level.allFloor.size()); ++x) {
+        auto& row = level.allFloor[x].nowRow;
+        for (int y = 0; y < nowMap->y && y < static_cast<int>(row.size()); ++y) {
+            const FloorInfo& cell = nowMap->At(x, y);
+            CreateFloorInfo& d = row[y];
+            d.floorType = cell.Type;
+            if (d.defaultFloorType == FloorType::Article || d.defaultFloorType == FloorType::DreamFragment ||
+                d.defaultFloorType == FloorType::UsedBox)
+                d.defaultFloorType = cell.Type;
+            if (IsLogType(cell.Type) && cell.NowMapStatus && cell.Target) {
+                // The log's tree grew on a cell node of some map: that is where it came from.
+                Node* treeCell = cell.Target->parent();
+                auto* f = treeCell ? treeCell->GetComponent<FloorController>() : nullptr;
+                if (f && treeCell->parent()) {
+                    d.trunkInfoLevel = treeCell->parent()->name();
+                    d.trunkInfoX = f->x;
+                    d.trunkInfoY = f->y;
+                    d.isOtherTrunk = true;
+                }
+            }
+            if (IsFloatingType(cell.Type)) d.floorStyle = 10;
+        }
+    }
+    Config::SaveLevelData(level, level.name);
+}
+
+}  // namespace dw

@@ -1,0 +1,152 @@
+// What every trunk rule builds from: the direction table, the move's trunk sequence and how
+// it is cut short, the fall, its effects, the wobble, the pivot re-seating and move records.
+#include "engine/template.h"
+#include "engine/tween/tweens.h"
+#include "game/board/map_controller.h"
+#include "game/player/player_manager.h"
+#include "game/player/sounds.h"
+#include "game/undo/command_manager.h"
+#include "game/undo/transform_command.h"
+
+namespace dw {
+
+namespace {
+
+Vec3 ByDirection(PlayerDirection d, float amount) {
+    switch (d) {
+        case PlayerDirection::Top:
+            return {0, 0, amount};
+        case PlayerDirection::Down:
+            return {0, 0, -amount};
+        case PlayerDirection::Left:
+            return {-amount, 0, 0};
+        case PlayerDirection::Right:
+            return {amount, 0, 0};
+        case PlayerDirection::Stop:
+            break;
+    }
+    return Vec3(0.0f);
+}
+
+// The effect appears where the pivot is now, under the pivot's parent, at half size.
+void SpawnEffect(const Template* effect, Node* target) {
+    if (!effect || !target || target->isDestroyed() || !target->parent()) return;
+    Node* fx = effect->Instantiate(target->parent());
+    fx->SetLocalPosition(target->localPosition());
+    fx->SetLocalEulerAngles(Vec3(0.0f));
+    fx->SetLocalScale(Vec3(0.5f));
+}
+
+}  // namespace
+
+Vec3 PlayerManager::GetMoveTrunkPosition() const {
+    return ByDirection(playerDirection, 0.55f);
+}
+Vec3 PlayerManager::GetPushBigTrunkPosition() const {
+    return ByDirection(playerDirection, 0.6f);
+}
+Vec3 PlayerManager::GetMoveObstaclePosition() const {
+    return ByDirection(playerDirection, 0.3f);
+}
+
+void PlayerManager::KillTrunkAnim() {
+    if (nowTrunkAnim && nowTrunkAnim->IsActive()) nowTrunkAnim->Goto(10.0);
+    if (nowTrunkAnim) nowTrunkAnim->Kill();
+    nowTrunkAnim = NewSequence();
+    TweenManager::Goto(1, 10.0);
+    TweenManager::Kill(1);
+}
+
+void PlayerManager::MoveObject(Node* target) {
+    if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
+    nowTrunkAnim->Insert(0.0, DoLocalRotate(target, rotate, 0.35, RotateMode::Fast)->SetEase(Ease::Linear));
+    nowTrunkAnim->Insert(0.1, DoLocalMove(target, moveTrunk, 0.25)->SetRelative()->SetEase(Ease::Linear));
+}
+
+void PlayerManager::FallFloor(Node* target, float delay) {
+    PlaySound(Sound::FallFloor);
+    if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
+    nowTrunkAnim->Insert(delay,
+                         DoLocalMoveY(target, 0.3f, 0.2)->SetEase(Ease::Linear)->SetLoops(2, LoopType::Yoyo));
+    PlayerTimer(delay, [this, target] { SpawnEffect(fallFloor, target); });
+}
+
+void PlayerManager::FallWater(Node* target, float delay) {
+    PlaySound(Sound::FallWater);
+    if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
+    nowTrunkAnim->Insert(delay, DoLocalMoveY(target, -0.5f, 0.2)->SetEase(Ease::Linear));
+    nowTrunkAnim->Append(DoLocalMoveY(target, -0.25f, 0.2)->SetEase(Ease::Linear));
+    PlayerTimer(delay + 0.1f, [this, target] { SpawnEffect(fallWater, target); });
+    SaveLevelAnim(delay + 0.5f);
+}
+
+void PlayerManager::VerticalObstacle(Node* target, float delay) {
+    if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
+    nowTrunkAnim->Insert(delay, DoLocalRotate(target, GetMoveRotate() / 3.0f, 0.15, RotateMode::Fast)
+                                    ->SetEase(Ease::Linear)
+                                    ->SetLoops(2, LoopType::Yoyo));
+    SaveLevelAnim(delay + 0.5f);
+}
+
+void PlayerManager::SetCentralAxis(Node* target, bool setCentralAxis) {
+    Node* axis = target ? target->FindChild("CentralAxis") : nullptr;
+    Node* body = axis ? axis->FindChild("shugan1") : nullptr;
+    if (!axis || !body) return;
+    body->SetParent(target, true);
+    const Vec3 pivot = axis->position();
+    const Vec3 player = node()->localPosition();
+    const bool alongZ = playerDirection == PlayerDirection::Top || playerDirection == PlayerDirection::Down;
+    const float distance = alongZ ? std::fabs(pivot.z - player.z) : std::fabs(pivot.x - player.x);
+    if (distance <= 1.0f || setCentralAxis) {
+        Vec3 euler(0.0f), shift(0.0f);
+        switch (playerDirection) {
+            case PlayerDirection::Top:
+                euler = {-90, 0, 0};
+                shift = {0, 0, 0.915f};
+                break;
+            case PlayerDirection::Down:
+                euler = {90, 0, 0};
+                shift = {0, 0, -0.915f};
+                break;
+            case PlayerDirection::Left:
+                euler = {0, 0, -90};
+                shift = {-0.915f, 0, 0};
+                break;
+            case PlayerDirection::Right:
+                euler = {0, 0, 90};
+                shift = {0.915f, 0, 0};
+                break;
+            case PlayerDirection::Stop:
+                break;
+        }
+        axis->SetLocalEulerAngles(euler);
+        axis->SetLocalPosition(axis->localPosition() + shift);
+    }
+    body->SetParent(axis, true);
+}
+
+void PlayerManager::ExecuteTreeCommand(bool isSwitchLevel) {
+    auto record = std::make_shared<TransformCommand>();
+    record->GetPlayerInfo(nowX, nowY);
+    targets.insert(targets.begin(), node());
+    record->AddTarget(targets);
+    record->AddFloorInfo(curFloorInfos, newFloorInfos);
+    if (!raftEffects.empty()) record->AddRaftEffects(raftEffects);
+    if (isSwitchLevel) record->AddLevel(nowMap);
+    if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
+    targets.clear();
+    curFloorInfos.clear();
+    newFloorInfos.clear();
+}
+
+void PlayerManager::ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo,
+                                       const FloorInfo& newFloorInfo) {
+    auto record = std::make_shared<TransformCommand>();
+    record->GetPlayerInfo(nowX, nowY);
+    record->AddTarget(node(), node()->localPosition(), node()->localEulerAngles());
+    if (target) record->AddTarget(target, target->localPosition(), target->localEulerAngles());
+    record->AddFloorInfo(curFloorInfo, newFloorInfo);
+    if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
+}
+
+}  // namespace dw
