@@ -15,16 +15,6 @@ void PlayerManager::InitInfo() {
     raftEffectFloorInfo.clear();
     if (!nowMap || !nowMap->nowLevelData) return;
     World& world = World::Get();
-    // A saved path that no longer resolves is skipped rather than kept as a null entry.
-    auto addByPath = [&](std::vector<Node*>& nodes, std::vector<FloorInfo*>& cells, const std::string& path,
-                         FloorInfo* cell) {
-        if (Node* n = world.FindByPath(path)) {
-            nodes.push_back(n);
-            cells.push_back(cell);
-        } else {
-            Log::Warning("Saved tree node '" + path + "' is not in the scene");
-        }
-    };
     auto& rows = nowMap->nowLevelData->allFloor;
     for (int i = 0; i < static_cast<int>(rows.size()) && i < nowMap->x; ++i) {
         auto& row = rows[i].nowRow;
@@ -32,17 +22,16 @@ void PlayerManager::InitInfo() {
             const CreateFloorInfo& c = row[j];
             if (!IsTreeType(c.defaultFloorType)) continue;
             FloorInfo* cell = &nowMap->At(i, j);
-            if (c.centralAxisParent.isUpdate) {
-                addByPath(centralAxisData, centralAxisFloorInfo, c.centralAxisParent.parent, cell);
-                addByPath(trunkData, trunkFloorInfo, c.trunk1Parent.parent, cell);
-                addByPath(raftEffectData, raftEffectFloorInfo, c.trunk1EffectParent.parent, cell);
-                if (c.trunk2Parent.isUpdate) {
-                    addByPath(trunkData, trunkFloorInfo, c.trunk2Parent.parent, cell);
-                    addByPath(raftEffectData, raftEffectFloorInfo, c.trunk2EffectParent.parent, cell);
-                }
-                continue;
+            // The cell's own tree is the one built on it; another tree's log may lie there now.
+            Node* tree = cell->DefaultTarget ? cell->DefaultTarget : cell->Target;
+            Node* axis = tree ? tree->FindChild("CentralAxis") : nullptr;
+            // A pivot that has left its tree (onto a raft) is found by its saved path; one that
+            // is home again after an undo is found in its tree, whatever the last save said.
+            if (!axis && c.centralAxisParent.isUpdate) {
+                axis = world.FindByPath(c.centralAxisParent.parent);
+                if (!axis)
+                    Log::Warning("Saved tree node '" + c.centralAxisParent.parent + "' is not in the scene");
             }
-            Node* axis = cell->Target ? cell->Target->FindChild("CentralAxis") : nullptr;
             if (!axis) continue;
             centralAxisData.push_back(axis);
             centralAxisFloorInfo.push_back(cell);
