@@ -78,6 +78,16 @@ void RenderFrames(benchmark::State& state, float orthographicSize) {
     state.counters["height"] = h;
 }
 
+// The game's own frame without drawing, to tell its share from the renderer's.
+void BM_WorldFrameOnly(benchmark::State& state) {
+    if (!GetStage()->ready) {
+        state.SkipWithError(GetStage()->error.c_str());
+        return;
+    }
+    for (auto _ : state) World::Get().Frame(Time::kFixedFrame);
+}
+BENCHMARK(BM_WorldFrameOnly)->Unit(benchmark::kMillisecond);
+
 void BM_FrameAtPlayZoom(benchmark::State& state) {
     RenderFrames(state, 4.0f);
 }

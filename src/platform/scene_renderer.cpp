@@ -32,7 +32,7 @@ namespace dw {
 namespace {
 
 constexpr float kWaterLevel = 0.25f;
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr int kWaterGrid = 96;
 
 // Sun from the upper left, slightly in front of the view, so shadows fall right and away.
