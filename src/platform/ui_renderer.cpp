@@ -1,0 +1,662 @@
+#include "platform/ui_renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include "engine/fog_texture.h"
+#include "engine/frame_clock.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/gl_util.h"
+#include "platform/text.h"
+
+namespace dw {
+
+namespace {
+
+// A text texture not drawn for this many frames is dropped.
+constexpr int64_t kTextIdleFrames = 120;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// ---- Sprite and PNG pixels, kept in memory for the alpha hit test too ----
+
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // straight alpha, top row first
+    std::string path;
+};
+
+class PngStore {
+  public:
+    static PngStore& Get() {
+        static PngStore store;
+        return store;
+    }
+
+    // A sprite of assets/ui by relative path or file name; null when there is none.
+    std::shared_ptr<const PixelImage> Sprite(const std::string& name) { return Find(name, true); }
+    // Any PNG among the assets, sprites first.
+    std::shared_ptr<const PixelImage> Texture(const std::string& name) {
+        if (auto s = Find(name, true)) return s;
+        return Find(name, false);
+    }
+    void Forget() {
+        cache_.clear();
+        indexed_.clear();
+    }
+
+  private:
+    std::shared_ptr<const PixelImage> Find(const std::string& name, bool uiOnly) {
+        if (name.empty()) return nullptr;
+        Reindex();
+        const std::string key = (uiOnly ? "ui:" : "any:") + name;
+        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        std::shared_ptr<const PixelImage> image;
+        const auto& index = uiOnly ? uiFiles_ : allFiles_;
+        std::string stem = name;
+        if (stem.size() > 4 && Lower(stem.substr(stem.size() - 4)) == ".png") stem.resize(stem.size() - 4);
+        auto it = index.find(stem);
+        if (it == index.end()) it = index.find(std::filesystem::path(stem).filename().string());
+        if (it != index.end()) image = LoadPng(it->second);
+        if (!image && uiOnly && !warned_.count(name)) {
+            warned_.insert(name);
+            Log::Warning("ui: sprite '" + name + "' not found under " + Resources::Root() +
+                         "/ui; drawing a plain panel");
+        }
+        cache_[key] = image;
+        return image;
+    }
+
+    static std::shared_ptr<const PixelImage> LoadPng(const std::string& path) {
+        int w = 0, h = 0, n = 0;
+        stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!data) {
+            Log::Error("ui: cannot read " + path + ": " + stbi_failure_reason());
+            return nullptr;
+        }
+        auto image = std::make_shared<PixelImage>();
+        image->width = w;
+        image->height = h;
+        image->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+        image->path = path;
+        stbi_image_free(data);
+        return image;
+    }
+
+    void Reindex() {
+        const std::string& root = Resources::Root();
+        if (indexed_ == root && !root.empty()) return;
+        indexed_ = root;
+        cache_.clear();
+        uiFiles_.clear();
+        allFiles_.clear();
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::vector<fs::path> files;
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->is_regular_file(ec) && Lower(it->path().extension().string()) == ".png")
+                files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        const fs::path uiRoot = fs::path(root) / "ui";
+        for (const fs::path& p : files) {
+            allFiles_.emplace(p.stem().string(), p.string());
+            const fs::path rel = p.lexically_relative(uiRoot);
+            if (rel.empty() || *rel.begin() == "..") continue;
+            uiFiles_.emplace((rel.parent_path() / rel.stem()).generic_string(), p.string());
+            uiFiles_.emplace(p.stem().string(), p.string());
+        }
+    }
+
+    std::string indexed_;
+    std::unordered_map<std::string, std::string> uiFiles_;   // relative path or stem -> file
+    std::unordered_map<std::string, std::string> allFiles_;  // stem -> file
+    std::unordered_map<std::string, std::shared_ptr<const PixelImage>> cache_;
+    std::unordered_set<std::string> warned_;
+};
+
+// ---- The registry behind UiTextures ----
+
+struct RegisteredTexture {
+    unsigned int gl = 0;
+    bool premultiplied = false;
+    bool topRowFirst = false;
+    std::function<UiTextures::Pixels()> pixels;
+};
+
+std::unordered_map<std::string, RegisteredTexture>& Registry() {
+    static std::unordered_map<std::string, RegisteredTexture> registry;
+    return registry;
+}
+
+bool IsFogName(const std::string& name) {
+    const std::string n = Lower(name);
+    return n == "fog" || n == "fogtexture";
+}
+
+// ---- Shaders ----
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Colours arrive premultiplied; textures are premultiplied unless uStraight says otherwise.
+const char* kFragment = R"(
+in vec2 vUv;
+in vec2 vLocal;
+uniform sampler2D uTex;
+uniform int uMode;
+uniform int uStraight;
+uniform vec4 uColor;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform int uHole;
+uniform vec2 uHoleCenter;
+uniform vec2 uHoleHalf;
+out vec4 fragColor;
+
+float RoundedDistance(vec2 p, vec2 size, float r) {
+    vec2 q = abs(p - size * 0.5) - (size * 0.5 - vec2(r));
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+    vec4 c = uColor;
+    if (uMode == 1) {
+        vec4 t = texture(uTex, vUv);
+        if (uStraight == 1) t.rgb *= t.a;
+        c *= t;
+    } else if (uMode == 2) {
+        float d = RoundedDistance(vLocal, uSize, uRadius);
+        float cover = clamp(0.5 - d, 0.0, 1.0);
+        float rim = max(1.0, uRadius * 0.12);
+        float shade = mix(0.72, 1.0, clamp(-d - rim + 0.5, 0.0, 1.0));
+        shade *= mix(0.88, 1.0, clamp(vLocal.y / max(uSize.y, 1.0), 0.0, 1.0));
+        c = vec4(c.rgb * shade, c.a) * cover;
+    }
+    if (uHole == 1) {
+        float inside = clamp(uHoleHalf.x - length(gl_FragCoord.xy - uHoleCenter) + 0.5, 0.0, 1.0);
+        c *= 1.0 - inside;
+    } else if (uHole == 2) {
+        vec2 q = abs(gl_FragCoord.xy - uHoleCenter) - uHoleHalf;
+        float inside = clamp(0.5 - max(q.x, q.y), 0.0, 1.0);
+        c *= 1.0 - inside;
+    }
+    fragColor = c;
+}
+)";
+
+struct Vertex {
+    float x, y, u, v, lx, ly;
+};
+
+enum Mode { kSolid = 0, kTextured = 1, kPanel = 2 };
+
+struct Quad {
+    Vertex v[4];
+};
+
+// A point of a rectangle given as fractions from its bottom-left corner, through the four
+// screen corners (bottom-left, top-left, top-right, bottom-right).
+Vec2 Bilinear(const UiCorners& c, float fu, float fv) {
+    const Vec2 bottom = c[0] + (c[3] - c[0]) * fu;
+    const Vec2 top = c[1] + (c[2] - c[1]) * fu;
+    return bottom + (top - bottom) * fv;
+}
+
+}  // namespace
+
+// ---- UiTextures ----
+
+void UiTextures::RegisterGl(const std::string& name, unsigned int glTexture, bool premultiplied,
+                            bool topRowFirst) {
+    Registry()[name] = RegisteredTexture{glTexture, premultiplied, topRowFirst, {}};
+}
+
+void UiTextures::RegisterPixels(const std::string& name, std::function<Pixels()> source) {
+    Registry()[name] = RegisteredTexture{0, false, false, std::move(source)};
+}
+
+void UiTextures::Unregister(const std::string& name) {
+    Registry().erase(name);
+}
+
+void UiTextures::Clear() {
+    Registry().clear();
+}
+
+// ---- The renderer ----
+
+struct UiRenderer::Impl {
+    struct GpuTexture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        bool straight = false;
+        bool topRowFirst = true;
+    };
+    struct PixelTexture {
+        GpuTexture tex;
+        uint64_t version = 0;
+    };
+    struct TextEntry {
+        GpuTexture tex;
+        Vec2 origin{0.0f};  // the bitmap's top-left in the box, pixels
+        Vec2 box{0.0f};
+        int64_t lastFrame = 0;
+    };
+
+    GLuint program = 0, vao = 0, vbo = 0, white = 0;
+    GLint uViewport = -1, uTex = -1, uMode = -1, uStraight = -1, uColor = -1, uSize = -1, uRadius = -1,
+          uHole = -1, uHoleCenter = -1, uHoleHalf = -1;
+    std::unordered_map<std::string, GpuTexture> pngTextures;  // by file
+    std::unordered_map<std::string, PixelTexture> pixelTextures;
+    std::unordered_map<std::string, TextEntry> texts;
+    std::size_t textsMade = 0;
+    int64_t frame = 0;
+
+    struct Call {
+        int mode = kSolid;
+        GpuTexture tex;
+        Color color{1.0f};  // premultiplied
+        Vec2 size{0.0f};
+        float radius = 0.0f;
+        int hole = 0;
+        Vec2 holeCenter{0.0f}, holeHalf{0.0f};
+        std::optional<UiRect> scissor;  // drawable pixels
+    };
+    std::vector<Vertex> vertices;
+    std::vector<Call> calls;
+
+    GpuTexture Upload(const PixelImage& image) {
+        if (auto it = pngTextures.find(image.path); it != pngTextures.end()) return it->second;
+        // Premultiply once here so that filtering does not bleed dark fringes.
+        std::vector<uint8_t> pm(image.rgba);
+        for (std::size_t i = 0; i + 3 < pm.size(); i += 4) {
+            const unsigned a = pm[i + 3];
+            for (int k = 0; k < 3; ++k) pm[i + k] = static_cast<uint8_t>((pm[i + k] * a + 127) / 255);
+        }
+        GpuTexture t{CreateTextureRgba(image.width, image.height, pm.data()), image.width, image.height,
+                     false, true};
+        pngTextures[image.path] = t;
+        return t;
+    }
+
+    std::optional<GpuTexture> PixelSourceTexture(const std::string& key, const UiTextures::Pixels& px) {
+        if (!px.rgba || px.width <= 0 || px.height <= 0) return std::nullopt;
+        PixelTexture& pt = pixelTextures[key];
+        if (pt.tex.id && (pt.tex.width != px.width || pt.tex.height != px.height)) {
+            glDeleteTextures(1, &pt.tex.id);
+            pt.tex = {};
+        }
+        if (!pt.tex.id) {
+            pt.tex =
+                GpuTexture{CreateTextureRgba(px.width, px.height, px.rgba), px.width, px.height, true, false};
+            pt.version = px.version;
+        } else if (pt.version != px.version) {
+            UploadTextureRgba(pt.tex.id, px.width, px.height, px.rgba);
+            pt.version = px.version;
+        }
+        return pt.tex;
+    }
+
+    // The texture a RawImage names, if any.
+    std::optional<GpuTexture> RawTexture(const std::string& name) {
+        if (name.empty()) return std::nullopt;
+        auto& registry = Registry();
+        if (auto it = registry.find(name); it != registry.end()) {
+            const RegisteredTexture& r = it->second;
+            if (r.pixels) return PixelSourceTexture("reg:" + name, r.pixels());
+            if (r.gl) return GpuTexture{r.gl, 0, 0, !r.premultiplied, r.topRowFirst};
+            return std::nullopt;
+        }
+        if (IsFogName(name)) {
+            FogTexture* fog = FogTexture::Get();
+            if (!fog->visible()) return std::nullopt;
+            return PixelSourceTexture(
+                "fog", UiTextures::Pixels{fog->width(), fog->height(), fog->pixels().data(), fog->version()});
+        }
+        if (auto image = PngStore::Get().Texture(name)) return Upload(*image);
+        return std::nullopt;
+    }
+
+    void PushQuad(const UiCorners& c, const UiRect& uv, bool flipV, Call call) {
+        const float w = glm::length(c[3] - c[0]), h = glm::length(c[1] - c[0]);
+        call.size = Vec2(w, h);
+        const float fu[4] = {0, 0, 1, 1}, fv[4] = {0, 1, 1, 0};
+        for (int i = 0; i < 4; ++i) {
+            const float u = uv.x + fu[i] * uv.width;
+            float v = uv.y + fv[i] * uv.height;
+            if (flipV) v = 1.0f - v;
+            vertices.push_back({c[i].x, c[i].y, u, v, fu[i] * w, fv[i] * h});
+        }
+        calls.push_back(call);
+    }
+
+    // The hole of a guide mask material, in drawable pixels.
+    static void ApplyHole(const Graphic& g, const Canvas* canvas, float scale, Call* call) {
+        const UiMaterial* m = g.material.get();
+        if (!m || !m->HasProperty("_Center") || !canvas) return;
+        const Canvas* root = canvas->rootCanvas();
+        const Vec4 c = m->GetVector("_Center");
+        const std::optional<Vec2> center = root->CanvasToScreen(Vec2(c.x, c.y));
+        if (!center) return;
+        const float unit = root->renderMode == Canvas::RenderMode::ScreenSpace ? root->scaleFactor() : 1.0f;
+        const bool circle = Lower(m->name).find("circle") != std::string::npos ||
+                            (!m->HasProperty("_SliderX") && !m->HasProperty("_SliderY"));
+        if (circle) {
+            if (!m->HasProperty("_Slider")) return;
+            call->hole = 1;
+            call->holeHalf = Vec2(m->GetFloat("_Slider") * unit * scale, 0.0f);
+        } else {
+            call->hole = 2;
+            call->holeHalf = Vec2(m->GetFloat("_SliderX"), m->GetFloat("_SliderY")) * unit * scale;
+        }
+        call->holeCenter = *center * scale;
+    }
+
+    void AddImage(const Image& img, const UiCorners& corners, Call call) {
+        if (img.sprite.empty()) {
+            PushQuad(corners, {0, 0, 1, 1}, false, call);
+            return;
+        }
+        std::shared_ptr<const PixelImage> sprite = PngStore::Get().Sprite(img.sprite);
+        if (!sprite) {
+            call.mode = kPanel;
+            const float w = glm::length(corners[3] - corners[0]), h = glm::length(corners[1] - corners[0]);
+            call.radius = std::min(w, h) * 0.22f;
+            PushQuad(corners, {0, 0, 1, 1}, false, call);
+            return;
+        }
+        UiCorners c = corners;
+        if (img.preserveAspect && sprite->height > 0) {
+            const float w = glm::length(corners[3] - corners[0]), h = glm::length(corners[1] - corners[0]);
+            const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
+            if (w > 0 && h > 0) {
+                float fw = 1.0f, fh = 1.0f;
+                if (w / h > aspect)
+                    fw = aspect * h / w;
+                else
+                    fh = w / (aspect * h);
+                const float u0 = (1 - fw) * 0.5f, v0 = (1 - fh) * 0.5f;
+                c = {Bilinear(corners, u0, v0), Bilinear(corners, u0, v0 + fh),
+                     Bilinear(corners, u0 + fw, v0 + fh), Bilinear(corners, u0 + fw, v0)};
+            }
+        }
+        call.mode = kTextured;
+        call.tex = Upload(*sprite);
+        PushQuad(c, {0, 0, 1, 1}, true, call);
+    }
+
+    void AddRawImage(const RawImage& raw, const UiCorners& corners, Call call) {
+        if (std::optional<GpuTexture> t = RawTexture(raw.texture)) {
+            call.mode = kTextured;
+            call.tex = *t;
+            PushQuad(corners, raw.uvRect, t->topRowFirst, call);
+        } else {
+            PushQuad(corners, {0, 0, 1, 1}, false, call);
+        }
+    }
+
+    void AddText(const Text& t, const UiDrawItem& item, float screenScale, Call call) {
+        if (t.text.empty()) return;
+        const UiCorners& c = item.screenCorners;
+        // Lay out at the canvas's own resolution; scale tweens on a node stretch the result
+        // rather than rebuilding it every frame.
+        float ppu = screenScale;
+        const Canvas* root = item.canvas ? item.canvas->rootCanvas() : nullptr;
+        const UiLayout layout = t.node() ? LayoutOf(*t.node()) : UiLayout{};
+        if (!layout.valid()) return;
+        if (root && root->renderMode == Canvas::RenderMode::ScreenSpace) {
+            ppu *= root->scaleFactor();
+        } else if (layout.rect.width > 0.0f) {
+            const float raw = glm::length(c[3] - c[0]) / layout.rect.width;
+            ppu = raw > 0 ? std::exp2(std::round(std::log2(raw) * 4.0f) / 4.0f) : 1.0f;
+        }
+        const TextStyle style = StyleOf(t, ppu);
+        std::string key = style.text;
+        key += '\x1f' + style.font + '\x1f' + std::to_string(std::lround(style.pixelSize)) + '\x1f' +
+               std::to_string(static_cast<int>(style.alignment)) + (style.rightToLeft ? "r" : "l") +
+               std::to_string(style.lineSpacing) + '\x1f' + std::to_string(std::lround(style.box.x)) + 'x' +
+               std::to_string(std::lround(style.box.y));
+        auto it = texts.find(key);
+        if (it == texts.end()) {
+            const TextBitmap bmp = RasterizeText(LayoutText(style));
+            TextEntry e;
+            e.box = style.box;
+            if (!bmp.empty()) {
+                std::vector<uint8_t> rgba(bmp.coverage.size() * 4);
+                for (std::size_t i = 0; i < bmp.coverage.size(); ++i)
+                    std::fill_n(&rgba[i * 4], 4, bmp.coverage[i]);
+                e.tex = GpuTexture{CreateTextureRgba(bmp.width, bmp.height, rgba.data()), bmp.width,
+                                   bmp.height, false, true};
+                e.origin = bmp.origin;
+                ++textsMade;
+            }
+            it = texts.emplace(std::move(key), e).first;
+        }
+        TextEntry& e = it->second;
+        e.lastFrame = frame;
+        if (!e.tex.id) return;
+        // Box pixels (origin top left, y down) onto the screen quad.
+        const float bw = e.box.x, bh = e.box.y;
+        const Vec2 ux = bw >= 0.5f ? (c[3] - c[0]) / bw : Vec2(screenScale, 0.0f);
+        const Vec2 uy = bh >= 0.5f ? (c[1] - c[0]) / bh : Vec2(0.0f, screenScale);
+        const Vec2 base = bh >= 0.5f ? c[1] : c[0];  // the box's top-left on screen
+        auto at = [&](float x, float y) { return base + ux * x - uy * y; };
+        const float x0 = e.origin.x, y0 = e.origin.y;
+        const float x1 = x0 + static_cast<float>(e.tex.width), y1 = y0 + static_cast<float>(e.tex.height);
+        const UiCorners q = {at(x0, y1), at(x0, y0), at(x1, y0), at(x1, y1)};
+        call.mode = kTextured;
+        call.tex = e.tex;
+        PushQuad(q, {0, 0, 1, 1}, true, call);
+    }
+
+    void DropIdleTexts() {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastFrame > kTextIdleFrames) {
+                if (it->second.tex.id) glDeleteTextures(1, &it->second.tex.id);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+UiRenderer::UiRenderer() = default;
+
+UiRenderer::~UiRenderer() {
+    if (impl_) Log::Warning("ui: renderer destroyed without Shutdown; its GL objects leak");
+}
+
+bool UiRenderer::Init() {
+    if (impl_) return true;
+    std::string error;
+    GLuint program = CompileProgram(kVertex, kFragment, &error);
+    if (!program) {
+        Log::Error("ui: shaders do not build: " + error);
+        return false;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->program = program;
+    impl->uViewport = glGetUniformLocation(program, "uViewport");
+    impl->uTex = glGetUniformLocation(program, "uTex");
+    impl->uMode = glGetUniformLocation(program, "uMode");
+    impl->uStraight = glGetUniformLocation(program, "uStraight");
+    impl->uColor = glGetUniformLocation(program, "uColor");
+    impl->uSize = glGetUniformLocation(program, "uSize");
+    impl->uRadius = glGetUniformLocation(program, "uRadius");
+    impl->uHole = glGetUniformLocation(program, "uHole");
+    impl->uHoleCenter = glGetUniformLocation(program, "uHoleCenter");
+    impl->uHoleHalf = glGetUniformLocation(program, "uHoleHalf");
+    glGenVertexArrays(1, &impl->vao);
+    glBindVertexArray(impl->vao);
+    glGenBuffers(1, &impl->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->vbo);
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(
+            i, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i * 2 * sizeof(float))));
+    }
+    glBindVertexArray(0);
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    impl->white = CreateTextureRgba(1, 1, whitePixel);
+    CheckGlError("UiRenderer::Init");
+    impl_ = std::move(impl);
+    // Sprites with an alpha hit threshold let taps through their transparent parts.
+    Image::SetAlphaLookup([](std::string_view sprite, Vec2 uv) -> std::optional<float> {
+        std::shared_ptr<const PixelImage> img = PngStore::Get().Sprite(std::string(sprite));
+        if (!img || img->width <= 0 || img->height <= 0) return std::nullopt;
+        const int x = std::clamp(static_cast<int>(uv.x * img->width), 0, img->width - 1);
+        const int y = std::clamp(static_cast<int>((1.0f - uv.y) * img->height), 0, img->height - 1);
+        return img->rgba[(static_cast<std::size_t>(y) * img->width + x) * 4 + 3] / 255.0f;
+    });
+    return true;
+}
+
+void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
+    if (!impl_ || drawableWidth <= 0 || drawableHeight <= 0) return;
+    Impl& s = *impl_;
+    ++s.frame;
+    s.vertices.clear();
+    s.calls.clear();
+    // The draw list is in Screen pixels; the framebuffer may be denser.
+    const float scaleX = Screen::width() > 0 ? static_cast<float>(drawableWidth) / Screen::width() : 1.0f;
+    const float scaleY = Screen::height() > 0 ? static_cast<float>(drawableHeight) / Screen::height() : 1.0f;
+
+    for (const UiDrawItem& item : CollectUiDrawList()) {
+        const Graphic* g = item.graphic;
+        if (!g || item.alpha <= 0.0f) continue;
+        UiCorners corners = item.screenCorners;
+        for (Vec2& p : corners) p *= Vec2(scaleX, scaleY);
+        Impl::Call call;
+        const float a = std::clamp(item.alpha, 0.0f, 1.0f);
+        call.color = Color(Vec3(g->color) * a, a);
+        call.tex.id = s.white;
+        if (item.clip) {
+            call.scissor = UiRect{item.clip->x * scaleX, item.clip->y * scaleY, item.clip->width * scaleX,
+                                  item.clip->height * scaleY};
+        }
+        Impl::ApplyHole(*g, item.canvas, scaleX, &call);
+        if (const auto* text = dynamic_cast<const Text*>(g)) {
+            UiDrawItem scaled = item;
+            scaled.screenCorners = corners;
+            s.AddText(*text, scaled, scaleX, call);
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
+            s.AddRawImage(*raw, corners, call);
+        } else if (const auto* img = dynamic_cast<const Image*>(g)) {
+            s.AddImage(*img, corners, call);
+        }
+    }
+
+    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+              blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(s.program);
+    glUniform2f(s.uViewport, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+    glUniform1i(s.uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(s.vao);
+    UpdateBuffer(GL_ARRAY_BUFFER, s.vbo, s.vertices.data(), s.vertices.size() * sizeof(Vertex));
+    bool scissorOn = false;
+    for (std::size_t i = 0; i < s.calls.size(); ++i) {
+        const Impl::Call& c = s.calls[i];
+        if (c.scissor) {
+            const int x0 = static_cast<int>(std::floor(c.scissor->x)),
+                      y0 = static_cast<int>(std::floor(c.scissor->y));
+            const int x1 = static_cast<int>(std::ceil(c.scissor->x + c.scissor->width));
+            const int y1 = static_cast<int>(std::ceil(c.scissor->y + c.scissor->height));
+            if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+            scissorOn = true;
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else if (scissorOn) {
+            glDisable(GL_SCISSOR_TEST);
+            scissorOn = false;
+        }
+        glBindTexture(GL_TEXTURE_2D, c.tex.id ? c.tex.id : s.white);
+        glUniform1i(s.uMode, c.mode);
+        glUniform1i(s.uStraight, c.tex.straight ? 1 : 0);
+        glUniform4f(s.uColor, c.color.x, c.color.y, c.color.z, c.color.w);
+        glUniform2f(s.uSize, c.size.x, c.size.y);
+        glUniform1f(s.uRadius, c.radius);
+        glUniform1i(s.uHole, c.hole);
+        glUniform2f(s.uHoleCenter, c.holeCenter.x, c.holeCenter.y);
+        glUniform2f(s.uHoleHalf, c.holeHalf.x, c.holeHalf.y);
+        glDrawArrays(GL_TRIANGLE_FAN, static_cast<GLint>(i * 4), 4);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    if (!blend) glDisable(GL_BLEND);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    s.DropIdleTexts();
+    CheckGlError("UiRenderer::Draw");
+}
+
+void UiRenderer::Shutdown() {
+    if (!impl_) return;
+    Impl& s = *impl_;
+    for (auto& [key, e] : s.texts)
+        if (e.tex.id) glDeleteTextures(1, &e.tex.id);
+    for (auto& [key, t] : s.pngTextures) glDeleteTextures(1, &t.id);
+    for (auto& [key, t] : s.pixelTextures)
+        if (t.tex.id) glDeleteTextures(1, &t.tex.id);
+    glDeleteTextures(1, &s.white);
+    glDeleteBuffers(1, &s.vbo);
+    glDeleteVertexArrays(1, &s.vao);
+    glDeleteProgram(s.program);
+    impl_.reset();
+    Image::SetAlphaLookup(nullptr);
+    ShutdownText();
+}
+
+std::size_t UiRenderer::cachedTextCount() const {
+    return impl_ ? impl_->texts.size() : 0;
+}
+
+std::size_t UiRenderer::textTexturesMade() const {
+    return impl_ ? impl_->textsMade : 0;
+}
+
+}  // namespace dw
