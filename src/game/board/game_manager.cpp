@@ -10,12 +10,18 @@
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
 #include "game/persistence/config.h"
+#include "game/screens/menu_manager.h"
 
 namespace dw {
 
 namespace {
 void EmptyPose(ObjectData& pose) {
     pose = ObjectData{};
+}
+
+void ShowMoveHandle(bool shown) {
+    if (auto* menu = MenuManager::Instance(); menu && menu->playerMoveHandle)
+        menu->playerMoveHandle->SetActive(shown);
 }
 }  // namespace
 
@@ -45,7 +51,7 @@ void GameManager::OnCameraDrag() {
                 DoAnchorPosY(rect, 100.0f, 0.35)->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Yoyo);
         }
     });
-    // The move handle of the heads-up display hides here once the display exists.
+    ShowMoveHandle(false);
 }
 
 void GameManager::TransmitNewMap(const Vec3& position) {
@@ -55,7 +61,7 @@ void GameManager::TransmitNewMap(const Vec3& position) {
     if (!mainCamera) return;
     DoOrthoSize(mainCamera, kPlaySize, 0.4)->SetEase(Ease::Linear)->OnComplete([this] {
         isDragScreen = false;
-        // The move handle of the heads-up display shows again here once the display exists.
+        ShowMoveHandle(true);
         playerIsMove = true;
     });
 }
@@ -110,7 +116,10 @@ void GameManager::ClearAllData() {
 }
 
 void GameManager::ResetData() {
-    // The bag and skin records belong to the heads-up display and are written with it.
+    if (auto* menu = MenuManager::Instance()) {
+        Config::SaveBagData(menu->bagData);
+        Config::SaveSkinData(menu->skinData);
+    }
     Config::SavePlayerData(playerData);
 }
 

@@ -12,6 +12,7 @@
 #include "game/board/map_controller.h"
 #include "game/persistence/config.h"
 #include "game/player/player_manager.h"
+#include "game/screens/audio_manager.h"
 
 namespace dw {
 
@@ -54,7 +55,7 @@ void ApplyEffectPose(Node* piece, const ObjectData& pose) {
 }  // namespace
 
 void GameManager::Start() {
-    // Background music "Main" starts here once the audio manager exists.
+    if (auto* audio = AudioManager::Instance()) audio->SetBackground("Main");
     Config::LoadPlayerData(playerData);
     CreateFloor();
 }

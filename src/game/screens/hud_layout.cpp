@@ -1,0 +1,277 @@
+#include "game/screens/hud_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/ui/ui.h"
+#include "engine/world.h"
+#include "game/scenes/template_store.h"
+#include "game/screens/audio_manager.h"
+#include "game/screens/menu_manager.h"
+
+#if __has_include("game/scenes/player_models.h")
+#include "game/scenes/player_models.h"
+#define DRIFTWOOD_HAS_PLAYER_MODELS 1
+#endif
+
+namespace dw {
+
+namespace {
+
+// Driftwood and sea: pale wood buttons with dark bark glyphs, a red mark for news.
+const Color kButton{0.98f, 0.93f, 0.82f, 0.92f};
+const Color kButtonDark{0.55f, 0.38f, 0.22f, 0.92f};
+const Color kGlyph{0.33f, 0.21f, 0.11f, 1.0f};
+const Color kGlyphLight{0.99f, 0.96f, 0.90f, 1.0f};
+const Color kPadBase{1.0f, 1.0f, 1.0f, 0.14f};
+const Color kTipColor{0.90f, 0.24f, 0.20f, 1.0f};
+const Color kBubble{0.12f, 0.16f, 0.22f, 0.82f};
+
+const Vec2 kBottomLeft{0, 0};
+const Vec2 kBottomRight{1, 0};
+const Vec2 kTopLeft{0, 1};
+const Vec2 kTopRight{1, 1};
+const Vec2 kCentre{0.5f, 0.5f};
+
+RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = kCentre) {
+    auto* rect = n->AddComponent<RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(pivot);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+RectTransform* Stretch(Node* n) {
+    auto* rect = n->AddComponent<RectTransform>();
+    rect->SetAnchors(Vec2(0), Vec2(1));
+    rect->SetSizeDelta(Vec2(0));
+    return rect;
+}
+
+Image* Fill(Node* n, Color color, bool catchesPointer = true) {
+    auto* image = n->AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = catchesPointer;
+    return image;
+}
+
+// A label filling its parent; labels never take taps from the control under them.
+Text* Label(Node* parent, const char* name, std::string text, int fontSize, Color color,
+            TextAnchor alignment = TextAnchor::MiddleCenter) {
+    Node* n = parent->CreateChild(name);
+    Stretch(n);
+    auto* label = n->AddComponent<Text>();
+    label->text = std::move(text);
+    label->fontSize = fontSize;
+    label->color = color;
+    label->alignment = alignment;
+    label->raycastTarget = false;
+    return label;
+}
+
+Button* MakeButton(Node* n, Color color) {
+    auto* button = n->AddComponent<Button>();
+    button->targetGraphic = Fill(n, color);
+    return button;
+}
+
+Node* IconButton(Node* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* glyph,
+                 int glyphSize, Color color = kButton, Color glyphColor = kGlyph) {
+    Node* n = parent->CreateChild(name);
+    Place(n, anchor, position, size);
+    MakeButton(n, color);
+    Label(n, "Icon", glyph, glyphSize, glyphColor);
+    return n;
+}
+
+void ClickOnly(Node* buttonNode) {
+    buttonNode->GetComponent<Button>()->onClick.AddListener([] {
+        if (auto* audio = AudioManager::Instance()) audio->GetCheckSound();
+    });
+}
+
+// Eight dots round a circle, fading towards the tail; the whole node turns.
+Node* Spinner(Node* parent) {
+    Node* n = parent->CreateChild("Loading");
+    Place(n, kTopRight, Vec2(-6, -6), Vec2(64, 64));
+    constexpr int kDots = 8;
+    constexpr float kRadius = 23.0f;
+    for (int i = 0; i < kDots; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / kDots;
+        Node* dot = n->CreateChild("Dot" + std::to_string(i));
+        Place(dot, kCentre, Vec2(std::cos(a), std::sin(a)) * kRadius, Vec2(13, 13));
+        Fill(dot, Color(kButtonDark.x, kButtonDark.y, kButtonDark.z, 0.2f + 0.8f * i / (kDots - 1)), false);
+    }
+    return n;
+}
+
+// A little house drawn from shapes: the roof a turned square behind the walls, and a door.
+void HouseIcon(Node* button) {
+    Node* icon = button->CreateChild("Icon");
+    Stretch(icon);
+    Node* roof = icon->CreateChild("Roof");
+    Place(roof, kCentre, Vec2(0, 12), Vec2(64, 64));
+    roof->SetLocalEulerAngles(Vec3(0, 0, 45));
+    Fill(roof, kGlyph, false);
+    Node* walls = icon->CreateChild("Walls");
+    Place(walls, kCentre, Vec2(0, -22), Vec2(68, 54));
+    Fill(walls, kGlyph, false);
+    Node* door = icon->CreateChild("Door");
+    Place(door, kCentre, Vec2(0, -34), Vec2(18, 30));
+    Fill(door, kButton, false);
+}
+
+Node* Tip(Node* button) {
+    Node* tip = button->CreateChild(hud_paths::kTip);
+    Place(tip, kTopRight, Vec2(-14, -14), Vec2(44, 44));
+    Fill(tip, kTipColor, false);
+    Label(tip, "Mark", "!", 30, kGlyphLight);
+    tip->SetActive(false);
+    return tip;
+}
+
+Node* ScreenButton(Node* content, const char* name, float x, const char* glyph, const char* text) {
+    Node* n = IconButton(content, name, Vec2(0, 0.5f), Vec2(x, 0), Vec2(150, 150), glyph, 60);
+    // The icon sits in the upper part; the name (set per language) below it.
+    auto* icon = n->FindChild("Icon")->GetComponent<RectTransform>();
+    icon->SetAnchors(Vec2(0, 0.35f), Vec2(1, 1));
+    Node* label = Label(n, "Text", text, 26, kGlyph)->node();
+    label->GetComponent<RectTransform>()->SetAnchors(Vec2(0, 0.04f), Vec2(1, 0.36f));
+    ClickOnly(n);
+    return n;
+}
+
+// One hint per novice step, next to what it explains.
+Node* NoviceHint(Node* handle, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* text) {
+    Node* n = handle->CreateChild(name);
+    Stretch(n);
+    Node* bubble = n->CreateChild("Bubble");
+    Place(bubble, anchor, position, size);
+    Fill(bubble, kBubble, false);
+    Label(bubble, "Text", text, 34, kGlyphLight);
+    n->SetActive(false);
+    return n;
+}
+
+void BuildMoveHandle(Node* root, MenuManager* menu) {
+    Node* handle = root->CreateChild(hud_paths::kMoveHandle);
+    Stretch(handle);
+    menu->playerMoveHandle = handle;
+
+    // The pad under the left thumb.
+    Node* pad = handle->CreateChild("Direction");
+    Place(pad, kBottomLeft, Vec2(300, 290), Vec2(460, 460));
+    Node* base = pad->CreateChild("Base");
+    Stretch(base);
+    Fill(base, kPadBase, false);
+    IconButton(pad, "Top", kCentre, Vec2(0, 150), Vec2(150, 150), "▲", 64);
+    IconButton(pad, "Down", kCentre, Vec2(0, -150), Vec2(150, 150), "▼", 64);
+    IconButton(pad, "Left", kCentre, Vec2(-150, 0), Vec2(150, 150), "◀", 64);
+    IconButton(pad, "Right", kCentre, Vec2(150, 0), Vec2(150, 150), "▶", 64);
+
+    // Undo on the outer edge, reset further in, under the right thumb.
+    Node* actions = handle->CreateChild("Handle");
+    Place(actions, kBottomRight, Vec2(-330, 200), Vec2(640, 280));
+    IconButton(actions, "Revoke", kCentre, Vec2(193, 2), Vec2(190, 190), "⇦", 96);
+    Node* reset = IconButton(actions, "Reset", kCentre, Vec2(-227, -30), Vec2(160, 160), "♻", 80, kButtonDark,
+                             kGlyphLight);
+    menu->resetAdBtn = reset->GetComponent<Button>();
+    menu->resetAdLoading = Spinner(reset);
+
+    // From child 2 on: the novice hints, in guide order.
+    NoviceHint(handle, "NoviceMove", kBottomLeft, Vec2(300, 610), Vec2(560, 110), "Tap the arrows to walk");
+    NoviceHint(handle, "NoviceRevoke", kBottomRight, Vec2(-220, 420), Vec2(500, 110), "Undo your last move");
+    NoviceHint(handle, "NoviceReset", kBottomRight, Vec2(-560, 380), Vec2(520, 110),
+               "Start this island again");
+    NoviceHint(handle, "NoviceFragment", kCentre, Vec2(0, 260), Vec2(760, 110),
+               "Dream fragments tell stories: find them all");
+}
+
+void BuildSceneButtons(Node* root, MenuManager* menu) {
+    Node* home = root->CreateChild(hud_paths::kHomeButton);
+    Place(home, kTopLeft, Vec2(115, -105), Vec2(150, 150));
+    MakeButton(home, kButton);
+    HouseIcon(home);
+    home->GetComponent<Button>()->onClick.AddListener([menu] { menu->GotoHome(); });
+    menu->homeBtn = home;
+
+    Node* back = IconButton(root, hud_paths::kMainButton, kTopLeft, Vec2(115, -105), Vec2(150, 150), "◀", 64);
+    back->GetComponent<Button>()->onClick.AddListener([menu] { menu->GotoMain(); });
+    back->SetActive(false);
+    menu->mainBtn = back;
+
+    // The screen buttons: a scroll list in the top-right corner.
+    Node* list = root->CreateChild("HandleBtn");
+    Place(list, kTopRight, Vec2(-30, -30), Vec2(720, 170), kTopRight);
+    auto* scroll = list->AddComponent<ScrollRect>();
+    scroll->vertical = false;
+    Node* viewport = list->CreateChild("Viewport");
+    Stretch(viewport);
+    viewport->AddComponent<RectMask>();
+    Fill(viewport, Color(1, 1, 1, 0));  // catches drags between the buttons
+    Node* content = viewport->CreateChild("Content");
+    constexpr float kStep = 175.0f;
+    auto* contentRect = Place(content, Vec2(0, 0.5f), Vec2(0, 0), Vec2(4 * kStep + 20, 170), Vec2(0, 0.5f));
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->content = contentRect;
+
+    // The screens bind their open operations here when they come; until then a tap only clicks.
+    Node* bag = ScreenButton(content, "Bag", 20 + 75, "▣", "Bag");
+    Node* story = ScreenButton(content, "Story", 20 + 75 + kStep, "★", "Story");
+    Node* skin = ScreenButton(content, "Skin", 20 + 75 + 2 * kStep, "✿", "Skin");
+    ScreenButton(content, "Settings", 20 + 75 + 3 * kStep, "◎", "Settings");
+    menu->bagTip = Tip(bag);
+    menu->storyTip = Tip(story);
+    menu->skinTip = Tip(skin);
+}
+
+}  // namespace
+
+SkinData StartingSkinData(int count) {
+    SkinData data;
+    for (int i = 0; i < count; ++i) {
+        SkinInfo skin;
+        skin.id = i;
+        skin.isUnlock = i == 0;
+        skin.isUse = i == 0;
+        skin.imageIndex = i;
+        data.skinInfos.push_back(skin);
+    }
+    return data;
+}
+
+MenuManager* BuildHud() {
+    World& world = World::Get();
+    // Built inactive and woken at the end, as a loaded scene is: the manager finds its
+    // controls and its starting records in place when it becomes the instance.
+    Node* root = world.CreateRoot(hud_paths::kRoot);
+    root->SetActive(false);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = Vec2(1920, 1080);
+    // Landscape: the controls keep their size with the screen's height.
+    canvas->matchWidthOrHeight = 1.0f;
+    canvas->sortingOrder = 10;
+    root->AddComponent<RectTransform>();
+    // The display's own templates live with it, across scene loads.
+    auto* store = root->AddComponent<TemplateStore>();
+
+    auto* menu = root->AddComponent<MenuManager>();
+    BuildMoveHandle(root, menu);
+    BuildSceneButtons(root, menu);
+
+#ifdef DRIFTWOOD_HAS_PLAYER_MODELS
+    AuthorSkinModels(*store, menu->skinModels);
+#else
+    (void)store;
+#endif
+    menu->skinData = StartingSkinData(std::max(4, static_cast<int>(menu->skinModels.size())));
+    for (size_t i = 0; i < menu->skinModels.size(); ++i)
+        menu->skinData.skinInfos[i].model = menu->skinModels[i] ? menu->skinModels[i]->root() : nullptr;
+
+    root->SetActive(true);
+    return MenuManager::Instance();
+}
+
+}  // namespace dw

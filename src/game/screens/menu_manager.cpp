@@ -1,0 +1,149 @@
+#include "game/screens/menu_manager.h"
+
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "engine/timers.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/world.h"
+#include "game/persistence/config.h"
+#include "game/screens/audio_manager.h"
+#include "game/screens/hud_layout.h"
+
+namespace dw {
+
+namespace {
+
+constexpr double kTipTime = 0.5;
+constexpr double kSpinTime = 1.5;
+// The form switches once the clouds have closed over the screen.
+constexpr double kFormSwitchDelay = 0.5;
+
+void Click() {
+    if (auto* audio = AudioManager::Instance()) audio->GetCheckSound();
+}
+
+SequencePtr BuildTipAnim(Node* tip) {
+    if (!tip) return nullptr;
+    return NewSequence()
+        ->Insert(0, DoScale(tip, 1.2f, kTipTime)->SetEase(Ease::Linear))
+        ->Insert(0, DoLocalRotate(tip, Vec3(0, 0, 45), kTipTime)->SetEase(Ease::Linear))
+        ->SetLoops(-1, LoopType::Yoyo)
+        ->SetTarget(tip)
+        ->SetAutoPlay(false);
+}
+
+RectTransform* RectOf(Node* handle, const char* path) {
+    Node* n = handle ? handle->Find(path) : nullptr;
+    return n ? n->GetComponent<RectTransform>() : nullptr;
+}
+
+// Negates the group's x and anchors it to one bottom corner.
+void MirrorGroup(RectTransform* group, Vec2 corner) {
+    if (!group) return;
+    group->anchoredPosition.x = -group->anchoredPosition.x;
+    group->SetAnchors(corner, corner);
+}
+
+void Place(RectTransform* rect, Vec2 position) {
+    if (rect) rect->SetAnchoredPosition(position);
+}
+
+}  // namespace
+
+void MenuManager::OnSingletonAwake() {
+    Config::LoadSkinData(skinData);
+    Config::LoadBagData(bagData);
+    SetGameData();
+    AdLoad();
+    World::Get().DontDestroyOnLoad(node());
+}
+
+void MenuManager::Start() {
+    bagTipAnim = BuildTipAnim(bagTip);
+    skinTipAnim = BuildTipAnim(skinTip);
+    storyTipAnim = BuildTipAnim(storyTip);
+    if (resetAdLoading)
+        resetAdLoadingAnim =
+            DoLocalRotate(resetAdLoading, Vec3(0, 0, -360), kSpinTime, RotateMode::FastBeyond360)
+                ->SetRelative(true)
+                ->SetEase(Ease::Linear)
+                ->SetLoops(-1, LoopType::Incremental);
+}
+
+void MenuManager::SetGameData() {
+    // The item catalogue and the story set per language arrive with the collection screens;
+    // until then the display holds only the bag and the skins.
+}
+
+void MenuManager::GotoHome() {
+    GotoScene("Home", "HideHandleBtn");
+}
+
+void MenuManager::GotoMain() {
+    GotoScene("Main", "ShowHandleBtn");
+}
+
+void MenuManager::GotoScene(const std::string& scene, const char* method) {
+    Click();
+    if (cloudTransition) {
+        cloudTransition(scene);
+    } else if (SceneManager::Has(scene)) {
+        SceneManager::LoadSceneAsync(scene);
+    } else {
+        Log::Warning("the " + scene + " scene is not part of this build yet; the display stays as it is");
+        return;
+    }
+    Timers::Invoke(this, method, kFormSwitchDelay);
+}
+
+void MenuManager::HideHandleBtn() {
+    if (playerMoveHandle) playerMoveHandle->SetActive(false);
+    if (homeBtn) homeBtn->SetActive(false);
+    if (mainBtn) mainBtn->SetActive(true);
+    SetSkinButtonScale(0.0f);
+}
+
+void MenuManager::ShowHandleBtn() {
+    if (playerMoveHandle) playerMoveHandle->SetActive(true);
+    if (homeBtn) homeBtn->SetActive(true);
+    if (mainBtn) mainBtn->SetActive(false);
+    SetSkinButtonScale(1.0f);
+}
+
+void MenuManager::SetSkinButtonScale(float scale) {
+    if (Node* skin = node()->Find(hud_paths::kSkinButton)) skin->SetLocalScale(Vec3(scale));
+}
+
+void MenuManager::OnRightHandMode() {
+    MirrorGroup(RectOf(playerMoveHandle, "Direction"), Vec2(1, 0));
+    MirrorGroup(RectOf(playerMoveHandle, "Handle"), Vec2(0, 0));
+    Place(RectOf(playerMoveHandle, "Handle/Revoke"), Vec2(-170, 2));
+    Place(RectOf(playerMoveHandle, "Handle/Reset"), Vec2(190, -30));
+}
+
+void MenuManager::OffRightHandleMode() {
+    MirrorGroup(RectOf(playerMoveHandle, "Direction"), Vec2(0, 0));
+    MirrorGroup(RectOf(playerMoveHandle, "Handle"), Vec2(1, 0));
+    Place(RectOf(playerMoveHandle, "Handle/Revoke"), Vec2(193, 2));
+    Place(RectOf(playerMoveHandle, "Handle/Reset"), Vec2(-227, -30));
+}
+
+void MenuManager::AdLoad() {
+    const bool ready = rewardedAdReady && rewardedAdReady();
+    if (resetAdBtn) resetAdBtn->SetInteractable(ready);
+    if (resetAdLoading) resetAdLoading->SetActive(!ready);
+}
+
+bool MenuManager::InvokeMethod(std::string_view method) {
+    if (method == "HideHandleBtn") {
+        HideHandleBtn();
+        return true;
+    }
+    if (method == "ShowHandleBtn") {
+        ShowHandleBtn();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace dw
