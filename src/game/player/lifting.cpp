@@ -1,0 +1,350 @@
+// A trunk settling where a push or a fall sends it: tipped into open water or set down on its new
+// cell, slid onto a floating trunk to make a raft, or rolled onto floating trunks lying the same
+// way.
+#include <string>
+
+#include "engine/log.h"
+#include "engine/template.h"
+#include "engine/tween/tweens.h"
+#include "game/board/cell_components.h"
+#include "game/board/map_controller.h"
+#include "game/player/player_manager.h"
+#include "game/player/roll_trunk_data.h"
+
+namespace dw {
+
+namespace {
+
+bool AlongRows(PlayerDirection d) {
+    return d == PlayerDirection::Top || d == PlayerDirection::Down;
+}
+
+Node* Pivot(Node* root) {
+    return root ? root->FindChild("CentralAxis") : nullptr;
+}
+
+void Gather(std::vector<Node*>& list, Node* node) {
+    if (node) list.push_back(node);
+}
+
+// How far a trunk joining a raft moves from the middle of its cell: against the push, in the
+// space of a pivot's parent.
+Vec3 GetRaftAnimPosition(PlayerDirection d) {
+    switch (d) {
+        case PlayerDirection::Top:
+            return {0, 0, -0.2f};
+        case PlayerDirection::Down:
+            return {0, 0, 0.2f};
+        case PlayerDirection::Left:
+            return {0.2f, 0, 0};
+        case PlayerDirection::Right:
+            return {-0.2f, 0, 0};
+        case PlayerDirection::Stop:
+            break;
+    }
+    return Vec3(0.0f);
+}
+
+// The rocking of a trunk tipping into water: out towards the push and back.
+Vec3 TipTurn(PlayerDirection d) {
+    switch (d) {
+        case PlayerDirection::Top:
+            return {80, 0, 0};
+        case PlayerDirection::Down:
+            return {-80, 0, 0};
+        case PlayerDirection::Left:
+            return {0, 0, 80};
+        case PlayerDirection::Right:
+            return {0, 0, -80};
+        case PlayerDirection::Stop:
+            break;
+    }
+    return Vec3(0.0f);
+}
+
+TweenPtr TipTween(Node* pivot, PlayerDirection d) {
+    return DoLocalRotate(pivot, TipTurn(d), 0.35)
+        ->SetRelative()
+        ->SetEase(Ease::Linear)
+        ->SetLoops(2, LoopType::Yoyo);
+}
+
+// The ripple of a trunk that has joined a raft, laid across the push and shown.
+void RollTrunkRaftEffect(PlayerDirection d, Node* targetEffect) {
+    if (!targetEffect || targetEffect->isDestroyed()) return;
+    Vec3 euler(0.0f), offset(0.0f);
+    switch (d) {
+        case PlayerDirection::Top:
+            offset = {0, 0.05f, 0.2f};
+            break;
+        case PlayerDirection::Down:
+            offset = {0, 0.05f, -0.2f};
+            break;
+        case PlayerDirection::Left:
+            euler = {0, 90, 0};
+            offset = {-0.2f, 0.05f, 0};
+            break;
+        case PlayerDirection::Right:
+            euler = {0, 90, 0};
+            offset = {0.2f, 0.05f, 0};
+            break;
+        case PlayerDirection::Stop:
+            break;
+    }
+    targetEffect->SetEulerAngles(euler);
+    targetEffect->SetPosition(targetEffect->position() + offset);
+    targetEffect->SetActive(true);
+}
+
+// A wait on `node` that changes nothing visible and then joins `child` to `parent`. It carries
+// the lift's id, so that the next trunk move or an undo makes the join before it goes on.
+void JoinLater(Node* node, Node* child, Node* parent, Node* effect, PlayerDirection d, double seconds) {
+    DoScale(node, node->localScale(), seconds)
+        ->SetEase(Ease::Linear)
+        ->SetId(1)
+        ->OnComplete([child, parent, effect, d] {
+            if (child->isDestroyed() || parent->isDestroyed()) return;
+            child->SetParent(parent, true);
+            RollTrunkRaftEffect(d, effect);
+        });
+}
+
+// One half of a big trunk (or of a big floating trunk) in the line of `floorInfo` shifted by
+// `adjoinType` across the roll: moves by R × direction and, with a parent, joins it.
+void RollTrunkRaftAnim(PlayerManager& pm, const FloorInfo& floorInfo, Node* targetTree, int direction,
+                       int adjoinType, int moveNum, float delay, Node* parent) {
+    if (!targetTree) return;
+    const PlayerDirection d = pm.playerDirection;
+    const auto* f = targetTree->GetComponent<FloorController>();
+    int a = 0;
+    if (AlongRows(d)) {
+        if (!f || f->y != floorInfo.Y + adjoinType) return;
+        a = f->y;
+    } else if (d != PlayerDirection::Stop) {
+        if (!f || f->x != floorInfo.X + adjoinType) return;
+        a = f->x;
+    }
+    Log::Info("floorInfoX:" + std::to_string(floorInfo.X) + "----adjoinType:" + std::to_string(adjoinType) +
+              "---targetIndex:" + std::to_string(a) + "----floorIndex:" + std::to_string(a));
+    if (!pm.nowTrunkAnim) pm.nowTrunkAnim = NewSequence();
+    pm.nowTrunkAnim->Insert(
+        moveNum * 0.2 - 0.1,
+        DoLocalMove(targetTree, GetRaftAnimPosition(d) * static_cast<float>(direction), 0.2)->SetRelative());
+    if (parent)
+        JoinLater(targetTree, targetTree, parent, targetTree->FindChild("Effects"), d,
+                  (moveNum + 1) * 0.2 + 0.05 + delay);
+}
+
+// The cell a big trunk's half names, as a cell value for the line test.
+FloorInfo CellOf(Node* half) {
+    FloorInfo cell;
+    if (const auto* f = half ? half->GetComponent<FloorController>() : nullptr) {
+        cell.X = f->x;
+        cell.Y = f->y;
+    }
+    return cell;
+}
+
+}  // namespace
+
+void PlayerManager::SetLiftTarget(Node* target, int distance, bool setCentralAxis) {
+    Node* P = Pivot(target);
+    if (!P) return;
+    FloorInfo& L = GetTargetFloorType(distance);
+    const PlayerDirection d = playerDirection;
+    SetCentralAxis(target, setCentralAxis);
+    SequencePtr seq = NewSequence();
+    moveTrunk = GetMoveTrunkPosition();
+
+    if (L.Type == FloorType::Water) {
+        // Slides in over its far end, rocks, sinks and floats up.
+        const float slide = d == PlayerDirection::Top || d == PlayerDirection::Right ? 1.05f : -1.05f;
+        const int axis = AlongRows(d) ? 2 : 0;
+        if (d != PlayerDirection::Stop)
+            seq->Insert(0.0, (axis == 2 ? DoLocalMoveZ(P, slide, 0.7) : DoLocalMoveX(P, slide, 0.7))
+                                 ->SetRelative()
+                                 ->SetEase(Ease::Linear));
+        seq->Insert(0.0, TipTween(P, d));
+        seq->Insert(0.0, DoLocalMoveY(P, -0.5f, 0.5)->SetEase(Ease::Linear));
+        seq->Insert(0.7, DoLocalMoveY(P, -0.25f, 0.2)->SetEase(Ease::Linear));
+        const Template* splash = fallWater;
+        PlayerTimer(0.5f, [splash, target, P] {
+            if (!splash || target->isDestroyed() || P->isDestroyed()) return;
+            Node* fx = splash->Instantiate(target);
+            fx->SetLocalPosition(P->localPosition());
+            fx->SetLocalEulerAngles(Vec3(0.0f));
+            fx->SetLocalScale(Vec3(0.5f));
+        });
+    } else {
+        // Set down flat on its new cell; a stump holds it one trunk's thickness up.
+        seq->Insert(0.0, DoLocalRotate(P, Vec3(0.0f), 0.35, RotateMode::Fast)->SetEase(Ease::Linear));
+        seq->Insert(0.0, DoLocalMoveX(P, moveTrunk.x, 0.25)->SetRelative()->SetEase(Ease::Linear));
+        seq->Insert(0.0, DoLocalMoveZ(P, moveTrunk.z, 0.25)->SetRelative()->SetEase(Ease::Linear));
+        seq->Insert(
+            0.0,
+            DoLocalMoveY(P, L.Type == FloorType::Stump ? trunkWidth : 0.0f, 0.25)->SetEase(Ease::Linear));
+    }
+    SaveLevelAnim(1.0f);
+    seq->SetId(1);
+}
+
+void PlayerManager::SetLiftRaft(Node* target, FloorInfo& targetFloorInfo, bool setCentralAxis) {
+    Node* P = Pivot(target);
+    if (!P) return;
+    const PlayerDirection d = playerDirection;
+    SetCentralAxis(target, setCentralAxis);
+    SequencePtr seq = NewSequence();
+    // Like the arrival it goes with, the rocking is brought to its end by the next trunk move.
+    seq->SetId(1);
+    moveTrunk = GetMoveTrunkPosition();
+    SetWaterTrunkRotateAnim(P, targetFloorInfo, AlongRows(d) ? RollTrunkType::X : RollTrunkType::Y, true,
+                            false);
+    ExecuteTreeCommand(false);
+    seq->Insert(0.0, TipTween(P, d));
+    seq->Insert(0.0, DoLocalMoveY(P, -0.5f, 0.5)->SetEase(Ease::Linear));
+    seq->Insert(0.7, DoLocalMoveY(P, -0.25f, 0.2)->SetEase(Ease::Linear));
+}
+
+void PlayerManager::RollTrunkRaftStatus(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
+                                        const dw::RollTrunkData& rollTrunkData1,
+                                        const dw::RollTrunkData& rollTrunkData2, int adjoinType, bool isBig,
+                                        float delay) {
+    Node* P = Pivot(floorInfo.Target);
+    if (!P) {
+        Log::Warning("A rolling trunk without a pivot cannot join a raft");
+        return;
+    }
+    const dw::RollTrunkFloorData F = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
+    if (!F.nowFloor || !F.bigFloor || !F.nowTargetFloor || !F.bigTargetFloor) return;
+    const PlayerDirection d = playerDirection;
+    const FloorType W = rollTrunkData.targetType;
+    const int N = rollTrunkData.moveNum;
+    const FloorType T1 = rollTrunkData1.floorType;
+    const FloorType T2 = rollTrunkData2.floorType;
+    const Vec3 R = GetRaftAnimPosition(d);
+    const double shiftAt = N * 0.2 - 0.1;                // the floating trunks make room
+    const double joinAt = (N + 1) * 0.2 + 0.05 + delay;  // the rolling trunk joins them
+    if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
+
+    // 1. The record holds every node that moves or joins, and every ripple that may show.
+    targets.push_back(P);
+    Node* Q = Pivot(F.nowTargetFloor->Target);
+    if (Q) {
+        if (Q->childCount() >= 2) {
+            for (int i = 0; i < Q->childCount(); ++i) {
+                Gather(targets, Q->FindChild("Top"));
+                Gather(targets, Q->FindChild("Down"));
+                Gather(raftEffects, Q->Find("Top/Effects"));
+                Gather(raftEffects, Q->Find("Down/Effects"));
+            }
+        } else {
+            targets.push_back(Q);
+            Gather(raftEffects, Q->Find("shugan1/Effects"));
+        }
+    }
+    curFloorInfos.push_back(*F.nowFloor);
+    newFloorInfos.push_back(*F.nowTargetFloor);
+    if (isBig) {
+        Gather(targets, P->FindChild("Down"));
+        Gather(targets, P->FindChild("Top"));
+        Gather(raftEffects, P->Find("Down/Effects"));
+        Gather(raftEffects, P->Find("Top/Effects"));
+        Gather(targets, Pivot(F.bigTargetFloor->Target));
+        curFloorInfos.push_back(*F.bigFloor);
+        newFloorInfos.push_back(*F.bigTargetFloor);
+    } else {
+        Gather(raftEffects, P->Find("shugan1/Effects"));
+    }
+    ExecuteTreeCommand(false);
+
+    // 2. The splash as the roll ends.
+    FallWater(P, (N - 1) * 0.2f + 0.05f + delay);
+
+    auto moveAside = [&](Node* floating) {
+        if (floating) nowTrunkAnim->Insert(shiftAt, DoLocalMove(floating, -R, 0.2)->SetRelative());
+    };
+    // The floating halves in the rolling halves' lines make room.
+    auto halvesMakeRoom = [&](Node* floating) {
+        for (const auto& c : floating->children()) {
+            const FloorInfo down = CellOf(P->FindChild("Down"));
+            const FloorInfo top = CellOf(P->FindChild("Top"));
+            RollTrunkRaftAnim(*this, down, c.get(), -1, 0, N, delay, nullptr);
+            RollTrunkRaftAnim(*this, top, c.get(), -1, 0, N, delay, nullptr);
+        }
+    };
+
+    bool secondHalf = false;
+    if (isBig && T1 == W && T2 == W) {
+        // 3. Both halves on floating trunks lying the same way.
+        F.nowTargetFloor->Type = F.nowTargetFloor->DefaultType = FloorType::Raft;
+        F.bigTargetFloor->Type = F.bigTargetFloor->DefaultType = FloorType::Raft;
+        Node* down = P->Find("Down/Effects");
+        Node* top = P->Find("Top/Effects");
+        nowTrunkAnim->Insert(joinAt, DoLocalMove(P, R, 0.2)->SetRelative()->OnComplete([P, Q, down, top, d] {
+            if (!Q || P->isDestroyed() || Q->isDestroyed()) return;
+            P->SetParent(Q, true);
+            RollTrunkRaftEffect(d, down);
+            RollTrunkRaftEffect(d, top);
+        }));
+        moveAside(Q);
+    } else if (T1 == W) {
+        // 4. The first part lands on a floating trunk lying the same way.
+        F.nowTargetFloor->Type = F.nowTargetFloor->DefaultType = FloorType::Raft;
+        if (isBig) {
+            if (Q) {
+                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Down"), 1, 0, N, delay, Q);
+                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Top"), 1, 0, N, delay, Q);
+                if (Q->childCount() < 2) {
+                    moveAside(Q);
+                } else {
+                    halvesMakeRoom(Q);
+                    F.bigTargetFloor->Target = F.bigFloor->Target;
+                }
+            }
+            secondHalf = true;
+        } else {
+            nowTrunkAnim->Insert(shiftAt, DoMove(P, -R, 0.2)->SetRelative());
+            if (Q) {
+                JoinLater(P, P, Q, P->Find("shugan1/Effects"), d, joinAt);
+                if (Q->childCount() < 2) {
+                    moveAside(Q);
+                } else {
+                    RollTrunkRaftAnim(*this, floorInfo, Q->FindChild("Down"), -1, 0, N, delay, nullptr);
+                    RollTrunkRaftAnim(*this, floorInfo, Q->FindChild("Top"), -1, 0, N, delay, nullptr);
+                }
+            }
+        }
+    } else {
+        F.nowTargetFloor->Type = W;
+        secondHalf = isBig;
+    }
+
+    if (secondHalf) {
+        // 5. The second half of a big trunk.
+        if (T2 == W) {
+            F.bigTargetFloor->Type = FloorType::Raft;
+            Node* Q2 = Pivot(F.bigTargetFloor->Target);
+            if (Q2) {
+                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Down"), 1, adjoinType, N, delay, Q2);
+                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Top"), 1, adjoinType, N, delay, Q2);
+                if (Q2->childCount() < 2) {
+                    moveAside(Q2);
+                } else {
+                    halvesMakeRoom(Q2);
+                    F.nowTargetFloor->Target = F.nowFloor->Target;
+                }
+            }
+        } else {
+            F.bigTargetFloor->Type = W;
+        }
+    }
+
+    // 6. The cells the trunk left.
+    F.nowFloor->Type = F.isStumpTrunk ? FloorType::Stump : F.nowFloor->DefaultType;
+    F.bigFloor->Type = F.isStumpTrunk ? FloorType::Stump : F.bigFloor->DefaultType;
+
+    // 7.
+    SaveLevelAnim((N + 1) * 0.7f + 0.05f + delay);
+}
+
+}  // namespace dw
