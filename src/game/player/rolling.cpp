@@ -1,0 +1,348 @@
+// A lying trunk pushed across its length rolls, one cell after another, until something stops
+// it. The whole path is worked out when the push is handled; the slide only shows it.
+#include <algorithm>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/tween/tweens.h"
+#include "game/board/map_controller.h"
+#include "game/player/player_manager.h"
+#include "game/player/roll_trunk_data.h"
+
+namespace dw {
+
+namespace {
+
+struct Step {
+    int row, col;
+};
+
+Step StepOf(PlayerDirection d) {
+    switch (d) {
+        case PlayerDirection::Top:
+            return {1, 0};
+        case PlayerDirection::Down:
+            return {-1, 0};
+        case PlayerDirection::Left:
+            return {0, -1};
+        case PlayerDirection::Right:
+            return {0, 1};
+        case PlayerDirection::Stop:
+            break;
+    }
+    return {0, 0};
+}
+
+bool AlongRows(PlayerDirection d) {
+    return d == PlayerDirection::Top || d == PlayerDirection::Down;
+}
+
+// The offset from a big trunk's half to its other half: across the roll.
+Step OtherHalfOffset(PlayerDirection d, int adjoin) {
+    return AlongRows(d) ? Step{0, adjoin} : Step{adjoin, 0};
+}
+
+bool IsHorizontalLying(FloorType t) {
+    return t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk ||
+           t == FloorType::HorizontalStumpTrunk;
+}
+
+bool IsBigTrunk(FloorType t) {
+    return t == FloorType::HorizontalBigTrunk || t == FloorType::VerticalBigTrunk;
+}
+
+// Tall things end a roll on the cell before them.
+bool StopsRoll(FloorType t) {
+    switch (t) {
+        case FloorType::Obstacle:
+        case FloorType::SmallTree:
+        case FloorType::StandTrunk:
+        case FloorType::BigTree:
+        case FloorType::Stump:
+        case FloorType::UnusedBox:
+        case FloorType::UsedBox:
+        case FloorType::Transmit:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share one
+// move record, which the roll ending the chain pushes. This marks that cells were gathered for
+// it and not yet recorded.
+int rollDepth = 0;
+bool chainGathered = false;
+
+FloorInfo* CellOrNull(MapController* map, int row, int col) {
+    return map && map->InGrid(row, col) ? &map->At(row, col) : nullptr;
+}
+
+}  // namespace
+
+void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
+    FloorInfo* live = CellOrNull(nowMap, floorInfo.X, floorInfo.Y);
+    const PlayerDirection direction = playerDirection;
+    if (!live || direction == PlayerDirection::Stop) return;
+    FloorInfo& F = *live;
+    Node* A = F.Target ? F.Target->FindChild("CentralAxis") : nullptr;
+    if (!A) {
+        Log::Warning("A trunk at row " + std::to_string(F.X) + " column " + std::to_string(F.Y) +
+                     " has no pivot to roll");
+        return;
+    }
+    if (rollDepth == 0) chainGathered = false;
+    ++rollDepth;
+
+    const int X = F.X, Y = F.Y;
+    const bool isBig = IsBigTrunk(F.Type);
+    auto typeAt = [this](int row, int col) {
+        return nowMap->InGrid(row, col) ? nowMap->At(row, col).Type : FloorType::Obstacle;
+    };
+    int adjoin = 0;
+    if (isBig) {
+        if (AlongRows(direction)) {
+            if (typeAt(X, Y - 1) == FloorType::HorizontalBigTrunk)
+                adjoin = -1;
+            else if (typeAt(X, Y + 1) == FloorType::HorizontalBigTrunk)
+                adjoin = 1;
+        } else {
+            if (typeAt(X - 1, Y) == FloorType::VerticalBigTrunk)
+                adjoin = -1;
+            else if (typeAt(X + 1, Y) == FloorType::VerticalBigTrunk)
+                adjoin = 1;
+        }
+    }
+
+    const Step step = StepOf(direction);
+    int maxIndex = 0;
+    switch (direction) {
+        case PlayerDirection::Top:
+            maxIndex = nowMap->x - X;
+            break;
+        case PlayerDirection::Down:
+            maxIndex = X + 1;
+            break;
+        case PlayerDirection::Left:
+            maxIndex = Y + 1;
+            break;
+        case PlayerDirection::Right:
+            maxIndex = nowMap->y - Y;
+            break;
+        case PlayerDirection::Stop:
+            break;
+    }
+    const Step other = OtherHalfOffset(direction, adjoin);
+    const bool rows = AlongRows(direction);
+    const FloorType floatingType = rows ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
+    const FloorType smallLyingType = rows ? FloorType::HorizontalSmallTrunk : FloorType::VerticalSmallTrunk;
+    const FloorType bigLyingType = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
+
+    const dw::RollTrunkData d1 =
+        GetRollTrunkData(X, Y, step.row, step.col, maxIndex, false, other.row, other.col);
+    const dw::RollTrunkData d2 = isBig ? GetRollTrunkData(X + other.row, Y + other.col, step.row, step.col,
+                                                          maxIndex, true, -other.row, -other.col)
+                                       : dw::RollTrunkData{};
+
+    dw::RollTrunkData r;
+    if (d1.getItemIndex > 0) {
+        r.getItemIndex = d1.getItemIndex;
+    } else if (d2.getItemIndex > 0) {
+        r.getItemIndex = d2.getItemIndex;
+        r.isBigGetItem = true;
+    }
+    r.isNext = d1.isNext || d2.isNext;
+    r.nextRoll = d1.isNext ? d1.nextRoll : d2.nextRoll;
+    if (!isBig) {
+        r.floorType = d1.floorType;
+        r.moveNum = d1.moveNum;
+    } else if (d1.floorType == FloorType::Obstacle || d2.floorType == FloorType::Obstacle) {
+        r.floorType = FloorType::Obstacle;
+        r.moveNum = std::min(d1.moveNum, d2.moveNum);
+    } else {
+        const bool f1 = d1.floorType == floatingType, f2 = d2.floorType == floatingType;
+        const bool w1 = d1.floorType == FloorType::Water, w2 = d2.floorType == FloorType::Water;
+        r.floorType = (f1 && f2) || (f1 && w2) || (w1 && f2) ? floatingType : FloorType::Water;
+        r.moveNum = d1.moveNum;
+    }
+
+    // The last item passed over is taken as the player would take it; with none this only turns
+    // the player.
+    if (r.getItemIndex <= r.moveNum) {
+        const Step from = r.isBigGetItem ? other : Step{0, 0};
+        if (FloorInfo* cell = CellOrNull(nowMap, X + from.row + step.row * r.getItemIndex,
+                                         Y + from.col + step.col * r.getItemIndex))
+            GetItems(*cell);
+    }
+
+    if (r.floorType == FloorType::Water) {
+        r.targetType = floatingType;
+        r.moveNum = isBig ? std::max(d1.moveNum, d2.moveNum) : d1.moveNum;
+        RollTrunkFallWaterStatus(F, r, adjoin, isBig, delay);
+    } else if (r.floorType == FloorType::Obstacle) {
+        r.targetType = isBig ? bigLyingType : smallLyingType;
+        if (!isBig || d1.floorType == FloorType::Obstacle)
+            r.moveNum =
+                isBig && d2.floorType == FloorType::Obstacle ? std::min(d1.moveNum, d2.moveNum) : d1.moveNum;
+        else
+            r.moveNum = d2.moveNum;
+        RollTrunkCollideObstacle(F, r, adjoin, isBig, delay);
+    } else {
+        r.targetType = floatingType;
+        r.moveNum = isBig ? std::min(d1.moveNum, d2.moveNum) : d1.moveNum;
+        RollTrunkRaftStatus(F, r, d1, d2, adjoin, isBig, delay);
+    }
+
+    // The trunk slides across; it does not turn.
+    if (r.moveNum >= 1) {
+        const float n = static_cast<float>(r.moveNum);
+        r.rollPosition = Vec3(step.col * n, 0.0f, step.row * n);
+        if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
+        nowTrunkAnim->Insert(
+            delay, DoLocalMove(A, r.rollPosition, r.moveNum * 0.2)->SetRelative()->SetEase(Ease::Linear));
+    }
+    --rollDepth;
+}
+
+dw::RollTrunkData PlayerManager::GetRollTrunkData(int floorInfoX, int floorInfoY, int xOffset, int yOffset,
+                                                  int maxIndex, bool isBig, int adjoinTypeX,
+                                                  int adjoinTypeY) {
+    dw::RollTrunkData d;
+    // A trunk on the map's last cell has nothing beyond it but the edge, which holds it.
+    if (maxIndex < 2 || !nowMap || !nowMap->InGrid(floorInfoX, floorInfoY)) {
+        d.floorType = FloorType::Obstacle;
+        return d;
+    }
+    const bool horizontal = IsHorizontalLying(nowMap->At(floorInfoX, floorInfoY).Type);
+    const FloorType sameFloating =
+        horizontal ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
+    for (int i = 1; i < maxIndex; ++i) {
+        FloorInfo* m = CellOrNull(nowMap, floorInfoX + xOffset * i, floorInfoY + yOffset * i);
+        if (!m) break;
+        FloorInfo* n = CellOrNull(nowMap, m->X + adjoinTypeX, m->Y + adjoinTypeY);
+        if (StopsRoll(m->Type)) {
+            d.floorType = FloorType::Obstacle;
+            return d;
+        }
+        switch (m->Type) {
+            case FloorType::HorizontalSmallTrunk:
+            case FloorType::HorizontalBigTrunk:
+            case FloorType::VerticalSmallTrunk:
+            case FloorType::VerticalBigTrunk:
+                d.floorType = FloorType::Obstacle;
+                if (IsHorizontalLying(m->Type) == horizontal) {
+                    d.isNext = true;
+                    d.nextRoll = m;
+                }
+                return d;
+            default:
+                break;
+        }
+        ++d.moveNum;
+        if (m->Type == FloorType::Water) {
+            d.floorType = FloorType::Water;
+            // A big trunk with one half still supported rolls on.
+            if (!n || n->Type == FloorType::Water) return d;
+        } else if (m->Type == FloorType::DreamFragment || m->Type == FloorType::Article) {
+            d.getItemIndex = i;
+            if (isBig) d.isBigGetItem = true;
+        } else if (m->Type == sameFloating) {
+            d.floorType = sameFloating;
+            return d;
+        }
+    }
+    // Past the map's last cell stands the edge, which stops the roll like a rock.
+    d.floorType = FloorType::Obstacle;
+    return d;
+}
+
+dw::RollTrunkFloorData PlayerManager::RollTrunkFloorData(FloorInfo& floorInfo,
+                                                         const dw::RollTrunkData& rollTrunkData,
+                                                         int adjoinType) {
+    dw::RollTrunkFloorData fd;
+    FloorInfo* now = CellOrNull(nowMap, floorInfo.X, floorInfo.Y);
+    if (!now) now = &floorInfo;
+    fd.isStumpTrunk =
+        now->Type == FloorType::HorizontalStumpTrunk || now->Type == FloorType::VerticalStumpTrunk;
+    fd.nowFloor = now;
+    const Step other = OtherHalfOffset(playerDirection, adjoinType);
+    const Step step = StepOf(playerDirection);
+    const int n = rollTrunkData.moveNum;
+    FloorInfo* big = CellOrNull(nowMap, now->X + other.row, now->Y + other.col);
+    fd.bigFloor = big ? big : now;
+    FloorInfo* nowTarget = CellOrNull(nowMap, now->X + step.row * n, now->Y + step.col * n);
+    FloorInfo* bigTarget = CellOrNull(nowMap, fd.bigFloor->X + step.row * n, fd.bigFloor->Y + step.col * n);
+    // The scan never takes a trunk past the grid, so these always resolve.
+    fd.nowTargetFloor = nowTarget ? nowTarget : now;
+    fd.bigTargetFloor = bigTarget ? bigTarget : fd.bigFloor;
+    return fd;
+}
+
+void PlayerManager::RollTrunkFallWaterStatus(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
+                                             int adjoinType, bool isBig, float delay) {
+    const dw::RollTrunkFloorData fd = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
+    Node* target = fd.nowFloor->Target;
+    Node* A = target ? target->FindChild("CentralAxis") : nullptr;
+    if (!A) return;
+    targets.push_back(A);
+    curFloorInfos.push_back(*fd.nowFloor);
+    newFloorInfos.push_back(*fd.nowTargetFloor);
+    if (isBig) {
+        curFloorInfos.push_back(*fd.bigFloor);
+        newFloorInfos.push_back(*fd.bigTargetFloor);
+    }
+    ExecuteTreeCommand(false);
+    chainGathered = false;
+
+    // The trunk dips 0.05 s into its last step.
+    FallWater(A, (rollTrunkData.moveNum - 1) * 0.2f + 0.05f + delay);
+
+    for (FloorInfo* cell : {fd.nowTargetFloor, fd.bigTargetFloor}) {
+        cell->Type = cell->DefaultType = rollTrunkData.targetType;
+        cell->Target = cell->DefaultTarget = target;
+    }
+    for (FloorInfo* cell : {fd.nowFloor, fd.bigFloor})
+        cell->Type = fd.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
+}
+
+void PlayerManager::RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
+                                             int adjoinType, bool isBig, float delay) {
+    const dw::RollTrunkFloorData fd = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
+    Node* target = fd.nowFloor->Target;
+    Node* A = target ? target->FindChild("CentralAxis") : nullptr;
+    if (!A) return;
+    const int n = rollTrunkData.moveNum;
+    if (n >= 1) {
+        targets.push_back(A);
+        curFloorInfos.push_back(*fd.nowFloor);
+        newFloorInfos.push_back(*fd.nowTargetFloor);
+        if (isBig) {
+            curFloorInfos.push_back(*fd.bigFloor);
+            newFloorInfos.push_back(*fd.bigTargetFloor);
+        }
+        if (!rollTrunkData.isNext) {
+            ExecuteTreeCommand(false);
+            chainGathered = false;
+        } else {
+            chainGathered = true;
+        }
+        for (FloorInfo* cell : {fd.nowTargetFloor, fd.bigTargetFloor}) {
+            cell->Type = rollTrunkData.targetType;
+            cell->Target = target;
+        }
+        for (FloorInfo* cell : {fd.nowFloor, fd.bigFloor})
+            cell->Type = fd.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
+    } else if (!rollTrunkData.isNext && chainGathered) {
+        // The chain ends on a trunk that cannot move: the trunks before it still moved.
+        ExecuteTreeCommand(false);
+        chainGathered = false;
+    }
+
+    // The bump comes when the slide ends.
+    HorizontalObstacle(A, n * 0.2f + delay);
+
+    if (rollTrunkData.isNext && rollTrunkData.nextRoll)
+        RollTrunk(*rollTrunkData.nextRoll, n >= 1 ? n * 0.2f : 0.2f);
+}
+
+}  // namespace dw

@@ -1,0 +1,236 @@
+// Walking into a one-cell trunk lying on the ground or across a stump, climbing stumps, and the
+// bump a trunk makes when something stops it.
+#include <string>
+
+#include "engine/log.h"
+#include "engine/tween/tweens.h"
+#include "game/board/map_controller.h"
+#include "game/player/player_manager.h"
+#include "game/player/sounds.h"
+
+namespace dw {
+
+namespace {
+
+// The two trunk rules differ only in the axis the trunk lies along.
+struct TrunkAxis {
+    bool horizontal;  // lies along the Left/Right axis
+
+    bool Along(PlayerDirection d) const {
+        const bool leftRight = d == PlayerDirection::Left || d == PlayerDirection::Right;
+        const bool topDown = d == PlayerDirection::Top || d == PlayerDirection::Down;
+        return horizontal ? leftRight : topDown;
+    }
+    bool Parallel(FloorType t) const {
+        return horizontal ? t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk
+                          : t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk;
+    }
+    bool Crossing(FloorType t) const {
+        return horizontal ? t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk
+                          : t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk;
+    }
+    FloorType OnStump() const {
+        return horizontal ? FloorType::HorizontalStumpTrunk : FloorType::VerticalStumpTrunk;
+    }
+    FloorType Floating() const {
+        return horizontal ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
+    }
+};
+
+// Things a trunk pushed across cannot roll into.
+bool BlocksAcross(FloorType t) {
+    switch (t) {
+        case FloorType::Obstacle:
+        case FloorType::SmallTree:
+        case FloorType::BigTree:
+        case FloorType::Stump:
+        case FloorType::UnusedBox:
+        case FloorType::UsedBox:
+        case FloorType::Transmit:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Things a trunk pushed along cannot stand up on.
+bool BlocksAlong(FloorType t) {
+    switch (t) {
+        case FloorType::Obstacle:
+        case FloorType::SmallTree:
+        case FloorType::BigTree:
+        case FloorType::UnusedBox:
+        case FloorType::UsedBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Gathers the pushed trunk for the move's record. Standing a trunk up re-seats its pivot at the
+// far end, which turns the log inside the pivot; undo must turn the log back as well.
+void GatherTrunk(PlayerManager& pm, Node* axis, const FloorInfo& cell, const FloorInfo& beyond) {
+    pm.SetFloorInfoCommand(axis, cell, beyond);
+    if (Node* body = axis->FindChild("shugan1")) pm.targets.push_back(body);
+}
+
+void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
+    if (!pm.nowMap || !pm.nowMap->InGrid(pm.tempX, pm.tempY)) return;
+    FloorInfo& C = pm.nowMap->At(pm.tempX, pm.tempY);
+    Node* A = C.Target ? C.Target->FindChild("CentralAxis") : nullptr;
+    if (!A) {
+        Log::Warning("The trunk at row " + std::to_string(C.X) + " column " + std::to_string(C.Y) +
+                     " has no pivot");
+        return;
+    }
+    const PlayerDirection direction = pm.playerDirection;
+    const bool along = axis.Along(direction);
+    const bool onStump = C.Type == axis.OnStump();
+
+    PlaySound(Sound::MoveTrunk);
+
+    // From a stump the player steps up onto a trunk lying ahead.
+    if (pm.isStump && along) {
+        pm.isTrunk = true;
+        pm.ExecutePlayerCommand(pm.node());
+        pm.PlayerMove("JumpUp", onStump ? 0.75f : 0.9f, false);
+        return;
+    }
+
+    FloorInfo& L1 = pm.GetTargetFloorType(1);
+    if (L1.Type != FloorType::Stump) pm.isStump = false;
+    const float moveY = onStump ? 0.75f : 0.5f;
+    const FloorType remainder = onStump ? FloorType::Stump : FloorType::Normal;
+    Node* trunk = C.Target;
+
+    if (!along) {
+        if (BlocksAcross(L1.Type) || axis.Crossing(L1.Type)) {
+            if (pm.isRaft) pm.PushRaft();
+            pm.SwitchAnimation("Chop", 0);
+            pm.HorizontalObstacle(A, 0);
+        } else if (axis.Parallel(L1.Type)) {
+            // This trunk is held, and the one beside it rolls away.
+            if (pm.isRaft) pm.PushRaft();
+            pm.SwitchAnimation("Chop", 0);
+            pm.HorizontalObstacle(A, 0);
+            pm.RollTrunk(L1, 0);
+        } else if (axis.horizontal) {
+            const FloorType before = C.Type;
+            pm.RollTrunk(C, 0);
+            if (pm.isRaft) {
+                pm.SwitchAnimation("Chop", 0);
+                pm.PushRaft();
+            } else if (C.Type != before) {
+                pm.PlayerMove("Chop", moveY, false);
+            } else {
+                // A standing trunk right behind holds it in place: nowhere to step.
+                pm.SwitchAnimation("Chop", 0);
+            }
+        } else {
+            pm.SwitchAnimation("Chop", 0);
+            pm.RollTrunk(C, 0);
+            if (pm.isRaft) pm.PushRaft();
+        }
+        return;
+    }
+
+    if (pm.isRaft) {
+        pm.SwitchAnimation("Chop", 0);
+        pm.PushRaft();
+        return;
+    }
+
+    const FloorType beyond = L1.Type;
+    if (beyond == FloorType::Water) {
+        // The trunk tips into the water and floats there for good.
+        GatherTrunk(pm, A, C, L1);
+        pm.ExecuteTreeCommand(false);
+        pm.SetLiftTarget(trunk, 1, false);
+        L1.Type = L1.DefaultType = axis.Floating();
+        L1.Target = L1.DefaultTarget = trunk;
+        C.Type = remainder;
+        pm.PlayerMove("PushLow", moveY, false);
+    } else if (beyond == FloorType::Stump) {
+        GatherTrunk(pm, A, C, L1);
+        pm.ExecuteTreeCommand(false);
+        pm.PlayerMove("PushLow", moveY, false);
+        pm.SetLiftTarget(trunk, 1, false);
+        L1.Type = FloorType::StandStumpTrunk;
+        L1.Target = trunk;
+        C.Type = remainder;
+    } else if (beyond == FloorType::HorizontalWaterTrunk || beyond == FloorType::VerticalWaterTrunk) {
+        // The trunk joins the floating one into a raft.
+        Node* floating = L1.Target ? L1.Target->FindChild("CentralAxis") : nullptr;
+        GatherTrunk(pm, A, C, L1);
+        if (floating) pm.targets.push_back(floating);
+        pm.SetLiftRaft(trunk, L1, false);
+        L1.Type = FloorType::Raft;
+        C.Type = remainder;
+        pm.PlayerMove("PushLow", moveY, false);
+    } else if (axis.Crossing(beyond)) {
+        // The crossing trunk rolls away first; this one stands up where it lay if it got clear.
+        FloorInfo& crossing = L1;
+        GatherTrunk(pm, A, C, crossing);
+        pm.RollTrunk(crossing, 0.1f);
+        const FloorType after = pm.GetTargetFloorType(2).Type;
+        // The crossing trunk must have left its cell: a chain it started may roll on without it.
+        const bool cleared = !axis.Crossing(crossing.Type);
+        if (cleared && (after == FloorType::Water || after == FloorType::Normal)) {
+            pm.PlayerMove("PushLow", moveY, false);
+            pm.SetLiftTarget(trunk, 1, false);
+            crossing.Type = FloorType::StandTrunk;
+            crossing.Target = trunk;
+            C.Type = remainder;
+        } else {
+            pm.targets.clear();
+            pm.curFloorInfos.clear();
+            pm.newFloorInfos.clear();
+            pm.SwitchAnimation("PushLow", 0);
+            pm.HorizontalObstacle(A, 0);
+        }
+    } else if (BlocksAlong(beyond) || axis.Parallel(beyond)) {
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(A, 0);
+    } else {
+        // The trunk is tipped up on its far end and stands on the next cell.
+        pm.GetItems(L1);
+        GatherTrunk(pm, A, C, L1);
+        pm.ExecuteTreeCommand(false);
+        pm.PlayerMove("PushLow", moveY, false);
+        pm.SetLiftTarget(trunk, 1, false);
+        L1.Type = FloorType::StandTrunk;
+        L1.Target = trunk;
+        C.Type = remainder;
+    }
+}
+
+}  // namespace
+
+void PlayerManager::MoveHorizontalTrunk() {
+    MoveLyingTrunk(*this, TrunkAxis{true});
+}
+
+void PlayerManager::MoveVerticalTrunk() {
+    MoveLyingTrunk(*this, TrunkAxis{false});
+}
+
+void PlayerManager::MoveStump() {
+    isHorizontalWaterTrunk = isVerticalWaterTrunk = isTrunk = isRaft = false;
+    isStump = true;
+    ExecutePlayerCommand(node());
+    PlayerMove("JumpUp", 0.75f, false);
+    SaveLevelAnim(0.5f);
+    PlaySound(Sound::PlayerMove);
+}
+
+void PlayerManager::HorizontalObstacle(Node* target, float delay) {
+    if (!target) return;
+    if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
+    nowTrunkAnim->Insert(delay, DoLocalMove(target, GetMoveObstaclePosition(), 0.15)
+                                    ->SetRelative()
+                                    ->SetEase(Ease::Linear)
+                                    ->SetLoops(2, LoopType::Yoyo));
+    SaveLevelAnim(delay + 0.5f);
+}
+
+}  // namespace dw
