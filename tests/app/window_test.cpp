@@ -97,26 +97,29 @@ class WindowTest : public ::testing::Test {
     static void SetUpTestSuite() {
         const std::string xvfb = FindOnPath("Xvfb");
         if (xvfb.empty()) return;
-        for (int n = 77; n < 200; ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (fs::exists(lock) || fs::exists(socket)) continue;
-            display_ = n;
-            break;
-        }
-        if (display_ < 0) return;
+        // Xvfb picks a free display itself and tells us which, so parallel test runs never
+        // fight over one.
+        int fds[2];
+        if (pipe(fds) != 0) return;
         xvfbPid_ = fork();
         if (xvfbPid_ == 0) {
+            close(fds[0]);
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            const std::string name = ":" + std::to_string(display_);
-            execl(xvfb.c_str(), "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+            const std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Ready once its socket is there.
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        display_ = std::stoi(number);
+        const std::string socket = "/tmp/.X11-unix/X" + number;
         for (int i = 0; i < 200 && !fs::exists(socket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ready_ = fs::exists(socket);
