@@ -62,6 +62,8 @@ Template* SmallTree(TemplateStore& store, const char* name, const MaterialPtr& b
     foliage->SetLocalPosition({0, logLength + 0.25f, 0});
     Visual(foliage, "foliage_small", leaves);
     root->CreateChild("DefaultPos");
+    // What stays on the cell when the tree falls.
+    Visual(root->CreateChild("Stump"), "stump", bark);
     return t;
 }
 
@@ -76,6 +78,7 @@ Template* BigTree(TemplateStore& store, const char* name, const MaterialPtr& bar
     foliage->SetLocalPosition({0, 2 * logLength + 0.35f, 0});
     Visual(foliage, "foliage_big", leaves);
     root->CreateChild("DefaultPos");
+    Visual(root->CreateChild("Stump"), "stump", bark);
     return t;
 }
 
@@ -91,7 +94,7 @@ MapPrefabs StyleSet(TemplateStore& store, const char* style, Color ground, Color
         CellTemplate(store, 10, "tile_float", store.AddMaterial(s + "_float", {0, 0, 0, 0})));
     // A few shades of the same grass, so that an island does not look like a chessboard.
     for (int shade = 0; shade < 4; ++shade) {
-        const float k = 0.92f + 0.05f * shade;
+        const float k = 0.96f + 0.027f * shade;
         set.floorMaterials.push_back(store.AddMaterial(s + "_grass_" + std::to_string(shade),
                                                        {grass.x * k, grass.y * k, grass.z * k, 1}));
     }
@@ -140,9 +143,12 @@ void AuthorWorldTemplates(TemplateStore& store, GameManager& gm) {
     box->root()->AddComponent<Animator>();
     Visual(box->root()->CreateChild("pCylinder5"), "box_body",
            store.AddMaterial("box", {0.7f, 0.45f, 0.2f, 1}));
+    // The lid hinges at the back, so turning it +43 degrees about x lifts its front.
     Node* lid = box->root()->CreateChild("Lid");
-    lid->SetLocalPosition({0, 0.18f, -0.2f});
-    Visual(lid, "box_lid", store.AddMaterial("box_lid", {0.8f, 0.55f, 0.25f, 1}));
+    lid->SetLocalPosition({0, 0.18f, 0.2f});
+    Node* lidPanel = lid->CreateChild("LidPanel");
+    lidPanel->SetLocalPosition({0, 0, -0.2f});
+    Visual(lidPanel, "box_lid", store.AddMaterial("box_lid", {0.8f, 0.55f, 0.25f, 1}));
     box->root()->AddComponent<ArticleController>();
     gm.boxPrefab = box;
 
