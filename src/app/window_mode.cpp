@@ -15,11 +15,9 @@
 #include "platform/scene_renderer.h"
 #include "platform/window.h"
 
-// The interface is drawn over the world by the UI renderer when this tree has it.
-#if __has_include("platform/ui_renderer.h") && __has_include("platform/ui_renderer.cpp")
+#include "platform/audio_sdl.h"
 #include "platform/ui_renderer.h"
 #define DRIFTWOOD_HAS_UI_RENDERER 1
-#endif
 
 namespace dw {
 
@@ -116,6 +114,8 @@ int RunWindowMode(const AppOptions& options, const std::string& scene, std::istr
         std::cerr << "driftwood: the renderer cannot start: " << error << "\n";
         return 1;
     }
+    // Without a sound device the game stays silent but plays on.
+    InstallSdlAudio();
     Time::SetFixedStep(options.fixedStep);
     WindowLoop loop(window, renderer, options.fixedStep);
     loop.InitUi();
@@ -138,6 +138,7 @@ int RunWindowMode(const AppOptions& options, const std::string& scene, std::istr
     FogTexture::Get()->Clear();
     loop.ShutdownUi();
     renderer.Shutdown();
+    ShutdownSdlAudio();
     window.Close();
     return status;
 }

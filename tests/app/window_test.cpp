@@ -150,7 +150,10 @@ class WindowTest : public ::testing::Test {
         const fs::path file = dir_ / (name + ".txt");
         std::ofstream(file) << script;
         const fs::path data = dir_ / ("data_" + name);
-        const std::string command = "DISPLAY=:" + std::to_string(display_) + " '" + DRIFTWOOD_BINARY +
+        // The system's GL driver, D-Bus and fontconfig keep allocations to the end of the
+        // process; leak checks of the game itself run in the headless runner tests.
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(display_) + " '" +
+                                    DRIFTWOOD_BINARY +
                                     "' --scene Main --fixed-step --seed 7 --levels '" + DRIFTWOOD_FIXTURES +
                                     "/window' --data '" + data.string() + "' --script '" + file.string() +
                                     "' >'" + (dir_ / (name + ".log")).string() + "' 2>&1";

@@ -131,15 +131,15 @@ TEST_P(WalkAlongTest, FlagDirectionAndNextCellDecideTheStep) {
     EXPECT_EQ(Map("Isle")->At(2, 2).Type, FloorType::VerticalWaterTrunk);
 
     if (!c.recorded) return;
-    // Undo puts the player back and sets the flag of the cell returned to (the others are left
-    // as the undone step set them).
+    // Undo puts the player back with exactly the flag of the cell returned to: one left over
+    // from the undone step would turn the next step into a wobble on dry land.
     Undo();
     EXPECT_EQ(pm->nowX, fromX);
     EXPECT_EQ(pm->nowY, fromY);
     ExpectVec(pm->node()->localPosition(), from);
-    if (wasStump) EXPECT_TRUE(pm->isStump);
-    if (wasH) EXPECT_TRUE(pm->isHorizontalWaterTrunk);
-    if (wasV) EXPECT_TRUE(pm->isVerticalWaterTrunk);
+    EXPECT_EQ(pm->isStump, wasStump);
+    EXPECT_EQ(pm->isHorizontalWaterTrunk, wasH);
+    EXPECT_EQ(pm->isVerticalWaterTrunk, wasV);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,6 @@
 #include "game/board/cell_components.h"
 #include "game/player/player_manager.h"
 
-#if __has_include("game/screens/menu_manager.h")
-#include "game/screens/menu_manager.h"
-#endif
 
 namespace dw {
 

@@ -9,20 +9,14 @@
 #include "game/player/player_manager.h"
 #include "game/undo/command_manager.h"
 
-#if __has_include("game/screens/menu_manager.h")
-#include "game/screens/menu_manager.h"
-#define DRIFTWOOD_HAS_MENU 1
-#endif
-#if __has_include("game/collection/skin_manager.h")
 #include "game/collection/skin_manager.h"
-#define DRIFTWOOD_HAS_SKINS 1
-#endif
+#include "game/screens/menu_manager.h"
 
 namespace dw {
 
 namespace {
 
-[[maybe_unused]] Button* FindButton(Node* root, const char* path) {
+Button* FindButton(Node* root, const char* path) {
     Node* n = root ? root->Find(path) : nullptr;
     return n ? n->GetComponent<Button>() : nullptr;
 }
@@ -41,7 +35,6 @@ void RequestResetThroughAdvert() {
 void PlayerManager::Start() {
     playerDirection = PlayerDirection::Stop;
     playerMoveAnim = PlayerMoveAnim::Left;
-#ifdef DRIFTWOOD_HAS_MENU
     Node* handle = MenuManager::Instance() ? MenuManager::Instance()->playerMoveHandle : nullptr;
     topBtn = FindButton(handle, "Direction/Top");
     downBtn = FindButton(handle, "Direction/Down");
@@ -49,19 +42,22 @@ void PlayerManager::Start() {
     rightBtn = FindButton(handle, "Direction/Right");
     resetBtn = FindButton(handle, "Handle/Reset");
     revokeBtn = FindButton(handle, "Handle/Revoke");
-#endif
     if (topBtn) topBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Top); });
     if (downBtn) downBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Down); });
     if (leftBtn) leftBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Left); });
     if (rightBtn) rightBtn->onClick.AddListener([this] { RoleMove(PlayerDirection::Right); });
     if (resetBtn) resetBtn->onClick.AddListener([] { RequestResetThroughAdvert(); });
     if (revokeBtn) revokeBtn->onClick.AddListener([] { Undo(); });
-#if defined(DRIFTWOOD_HAS_MENU) && defined(DRIFTWOOD_HAS_SKINS)
     if (auto* menu = MenuManager::Instance())
         for (const SkinInfo& skin : menu->skinData.skinInfos)
             if (skin.isUse)
                 if (auto* skins = SkinManager::Instance()) skins->CreatePlayerModel();
-#endif
+}
+
+void PlayerManager::OnSingletonDestroy() {
+    // The display outlives this scene; its buttons must not call a controller that is gone.
+    for (Button* b : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
+        if (b) b->onClick.RemoveAllListeners();
 }
 
 void PlayerManager::Update() {

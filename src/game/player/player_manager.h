@@ -87,6 +87,7 @@ class PlayerManager : public Singleton<PlayerManager> {
     // Start-up and keys (player_input.cpp).
     void Start() override;
     void Update() override;
+    void OnSingletonDestroy() override;
     void PlayerRotate();
     Vec3 GetMoveRotate() const;
     void SwitchAnimation(const std::string& animName, float animTime);

@@ -1,14 +1,10 @@
 #include "game/player/sounds.h"
 
-#if __has_include("game/screens/audio_manager.h")
 #include "game/screens/audio_manager.h"
-#define DRIFTWOOD_HAS_AUDIO_MANAGER 1
-#endif
 
 namespace dw {
 
 void PlaySound(Sound sound) {
-#ifdef DRIFTWOOD_HAS_AUDIO_MANAGER
     AudioManager* audio = AudioManager::Instance();
     if (!audio) return;
     switch (sound) {
@@ -46,9 +42,6 @@ void PlaySound(Sound sound) {
             audio->GetGetBoxItemsSound();
             break;
     }
-#else
-    (void)sound;
-#endif
 }
 
 }  // namespace dw

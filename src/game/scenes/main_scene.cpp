@@ -8,6 +8,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/collection/skin_manager.h"
 #include "game/scenes/template_store.h"
 #include "game/scenes/world_templates.h"
 #include "game/screens/audio_manager.h"
@@ -38,6 +39,12 @@ GameManager* BuildMainScene(LevelList levels) {
     // Both live on across scene loads; a reload of this scene keeps the first ones.
     CreateAudioManager();
     BuildHud();
+    // The skin screen's manager builds the player's model; it lives with the display.
+    if (!SkinManager::Instance()) {
+        Node* skins = world.CreateRoot("SkinManager");
+        skins->AddComponent<SkinManager>();
+        world.DontDestroyOnLoad(skins);
+    }
 
     world.CreateRoot("CommandManager")->AddComponent<CommandManager>();
     Node* allLevel = world.CreateRoot("AllLevel");

@@ -108,6 +108,10 @@ void TransformCommand::RevocationPlayerInfo() {
     pm->nowX = playerNowX;
     pm->nowY = playerNowY;
     const FloorInfo* cell = pm->nowMap ? pm->nowMap->Find(playerNowX, playerNowY) : nullptr;
+    // A player stands on one thing at a time: the restored cell says which, and every other
+    // standing flag goes, so a flag left over from the undone move cannot steer the next one.
+    pm->isStump = pm->isRaft = pm->isTrunk = false;
+    pm->isHorizontalWaterTrunk = pm->isVerticalWaterTrunk = false;
     switch (cell ? cell->Type : FloorType::Water) {
         case FloorType::Stump:
             pm->isStump = true;
@@ -128,8 +132,6 @@ void TransformCommand::RevocationPlayerInfo() {
             pm->isTrunk = true;
             break;
         default:
-            pm->isStump = pm->isRaft = pm->isTrunk = false;
-            pm->isHorizontalWaterTrunk = pm->isVerticalWaterTrunk = false;
             break;
     }
 }
