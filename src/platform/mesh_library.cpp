@@ -510,7 +510,7 @@ void PlayerShape(Builder& b, std::string_view part) {
     if (part == "body") {
         LatLong(
             b, 6, 12, [](const Vec3& d) { return RoundedBoxPoint(d, 0.15f); }, All);
-    } else if (part == "head") {
+    } else if (part == "head" || part == "hair") {
         LatLong(
             b, 8, 12, [](const Vec3& d) { return RoundedBoxPoint(d, 0.35f); }, All);
     } else if (part == "arm" || part == "leg") {
@@ -537,7 +537,7 @@ void PlayerShape(Builder& b, std::string_view part) {
                 return p;
             },
             All);
-    } else if (part == "ball") {
+    } else if (part == "ball" || part == "glow") {
         LatLong(
             b, 6, 10, [](const Vec3& d) { return d * 0.5f; }, All);
     } else if (part == "disc") {
@@ -659,7 +659,7 @@ std::vector<std::string> KnownMeshNames() {
             "stump",       "foliage_small", "foliage_big",    "rock",          "box_body",    "box_lid",
             "key",         "coin",          "dream_fragment", "teleport_pad",  "ripple",      "player_body",
             "player_head", "player_arm",    "player_leg",     "player_foot",   "player_ball", "player_disc",
-            "player_cone", "player_hood",   "player_leaf",    "player_hat_cap"};
+            "player_cone", "player_hood",   "player_leaf",    "player_hat_cap", "player_hair", "player_glow"};
 }
 
 }  // namespace dw

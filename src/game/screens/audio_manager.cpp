@@ -81,14 +81,14 @@ void AudioManager::OnSingletonAwake() {
 
 namespace {
 
-struct SourceSpec {
+struct EffectSlot {
     AudioSource* AudioManager::*field;
     const char* name;
     float volume;
 };
 
 // Steps are frequent and sit under everything else; the music stays behind the effects.
-constexpr SourceSpec kEffects[] = {
+constexpr EffectSlot kEffects[] = {
     {&AudioManager::check, "check", 0.7f},
     {&AudioManager::article, "article", 0.8f},
     {&AudioManager::cloud, "cloud", 0.7f},
@@ -118,11 +118,11 @@ AudioManager* CreateAudioManager() {
     music->volume = 0.45f;
     manager->background = music;
 
-    for (const SourceSpec& spec : kEffects) {
-        auto* source = root->CreateChild(spec.name)->AddComponent<AudioSource>();
-        source->clip = AudioClip::Load(std::string("sfx_") + spec.name);
-        source->volume = spec.volume;
-        manager->*spec.field = source;
+    for (const EffectSlot& slot : kEffects) {
+        auto* source = root->CreateChild(slot.name)->AddComponent<AudioSource>();
+        source->clip = AudioClip::Load(std::string("sfx_") + slot.name);
+        source->volume = slot.volume;
+        manager->*slot.field = source;
     }
     root->SetActive(true);
     return AudioManager::Instance() == manager ? manager : AudioManager::Instance();
