@@ -174,8 +174,8 @@ void main() {
     float ndl = max(dot(n, uToLight), 0.0);
     vec3 c = albedo * (0.62 + 0.45 * ndl * mix(0.45, 1.0, shadow));
     vec3 r = reflect(-uToLight, n);
-    float spec = pow(max(dot(r, -uViewDir), 0.0), 60.0) * shadow;
-    c += vec3(0.9, 0.95, 1.0) * spec * 0.55;
+    float glint = pow(max(dot(r, -uViewDir), 0.0), 60.0) * shadow;
+    c += vec3(0.9, 0.95, 1.0) * glint * 0.55;
     fragColor = vec4(c, 1.0);
 }
 )";
