@@ -38,8 +38,14 @@ void BuildIndex(State& state) {
     state.index.clear();
     std::vector<fs::path> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(state.root, ec), end; !ec && it != end; it.increment(ec))
+    for (fs::recursive_directory_iterator it(state.root, ec), end; !ec && it != end; it.increment(ec)) {
+        // "src" folders hold what asset tools compile from (level sources), not assets.
+        if (it->is_directory(ec) && it->path().filename() == "src") {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(ec)) files.push_back(it->path());
+    }
     if (ec) Log::Warning("assets under " + state.root + " could not all be listed: " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
