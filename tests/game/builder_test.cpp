@@ -10,12 +10,6 @@ namespace {
 
 using BuilderTest = WorldFixture;
 
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 TEST_F(BuilderTest, CellsAreBuiltWhereTheLevelPutsThem) {
     Build({Level("Isle", {".w~", ".t.", "..#"}, {10, 0, 5})}, {"Isle", 0, 0});
     MapController* map = Map("Isle");

@@ -10,10 +10,6 @@ namespace {
 
 using GameManagerTest = WorldFixture;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) World::Get().Frame(1.0 / 60.0);
-}
-
 TEST_F(GameManagerTest, SetPlayerNowInfoSavesTheCellAndKeepsTheMapWhenNoneIsGiven) {
     Build({Level("Isle", {"...", "..."}), Level("Reef", {"..."}, {0, 0, 4})}, {"Isle", 0, 0});
     gm->SetPlayerNowInfo(1, 2, "");

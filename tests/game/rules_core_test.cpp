@@ -14,16 +14,6 @@
 namespace dw::testing {
 namespace {
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) World::Get().Frame(1.0 / 60.0);
-}
-
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 class RulesCoreTest : public WorldFixture {
   protected:
     // A model stand-in whose animator knows every state, so that the states played can be read.

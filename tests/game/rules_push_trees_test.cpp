@@ -17,16 +17,6 @@
 namespace dw::testing {
 namespace {
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) World::Get().Frame(1.0 / 60.0);
-}
-
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 // The angle between two rotations, in degrees.
 float AngleBetween(const Quat& a, const Quat& b) {
     const float d = std::min(1.0f, std::abs(glm::dot(a, b)));

@@ -20,16 +20,6 @@ namespace {
 
 constexpr float kHalfLog = 0.9157193f / 2;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) World::Get().Frame(1.0 / 60.0);
-}
-
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 class TrunksTest : public WorldFixture {
   protected:
     void BuildIsle(const std::vector<std::string>& rows, int row, int col) {

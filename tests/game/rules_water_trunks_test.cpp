@@ -15,16 +15,6 @@ namespace {
 
 using D = PlayerDirection;
 
-void Frames(int n) {
-    for (int i = 0; i < n; ++i) World::Get().Frame(1.0 / 60.0);
-}
-
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 2e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 // Same rotation, whichever Euler angles describe it.
 void ExpectSameRotation(const Quat& a, const Quat& b) {
     EXPECT_GT(std::fabs(glm::dot(a, b)), 0.9999f);

@@ -98,6 +98,18 @@ inline LevelAsset Level(const std::string& name, const std::vector<std::string>&
     return level;
 }
 
+// Runs n frames of exactly 1/60 s.
+inline void Frames(int n) {
+    for (int i = 0; i < n; ++i) World::Get().Frame(1.0 / 60.0);
+}
+
+// Poses read back through quaternions carry float noise; a couple of thousandths is exact here.
+inline void ExpectVec(const Vec3& a, const Vec3& b, float eps = 2e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
 class WorldFixture : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/common/base_utils.h"
+#include "game/player/directions.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 #include "game/undo/command_manager.h"
@@ -12,30 +13,6 @@
 namespace dw {
 
 namespace {
-
-struct Step {
-    int row, col;
-};
-
-Step StepOf(PlayerDirection d) {
-    switch (d) {
-        case PlayerDirection::Top:
-            return {1, 0};
-        case PlayerDirection::Down:
-            return {-1, 0};
-        case PlayerDirection::Left:
-            return {0, -1};
-        case PlayerDirection::Right:
-            return {0, 1};
-        case PlayerDirection::Stop:
-            break;
-    }
-    return {0, 0};
-}
-
-bool AlongRows(PlayerDirection d) {
-    return d == PlayerDirection::Top || d == PlayerDirection::Down;
-}
 
 // Boxes open their panels with the collection screens; until then the player only turns.
 void OpenBoxPanel(PlayerManager& pm, FloorInfo& cell, bool used) {
@@ -54,7 +31,7 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     playerDirection = direction;
     rotate = GetMoveRotate();
     moveTrunk = GetMoveTrunkPosition();
-    const Step s = StepOf(direction);
+    const GridStep s = StepOf(direction);
     tempX += s.row;
     tempY += s.col;
     if (!nowMap->InGrid(tempX, tempY)) {
@@ -204,12 +181,12 @@ void PlayerManager::MoveWater() {
 }
 
 bool PlayerManager::TargetInGrid(int distance) const {
-    const Step s = StepOf(playerDirection);
+    const GridStep s = StepOf(playerDirection);
     return nowMap && nowMap->InGrid(tempX + s.row * distance, tempY + s.col * distance);
 }
 
 FloorInfo& PlayerManager::GetTargetFloorType(int distance) {
-    const Step s = StepOf(playerDirection);
+    const GridStep s = StepOf(playerDirection);
     const int row = tempX + s.row * distance, col = tempY + s.col * distance;
     if (playerDirection == PlayerDirection::Stop) {
         outsideCell_ = FloorInfo{};
@@ -260,7 +237,7 @@ void PlayerManager::ExecutePlayerCommand(Node* target) {
 
 void PlayerManager::PlayerMove(const std::string& animName, float moveY, bool isSaveInfo) {
     (void)isSaveInfo;
-    const Step s = StepOf(playerDirection);
+    const GridStep s = StepOf(playerDirection);
     const Vec3 step(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row));
     const bool recent = time > 0;
     nowX = tempX;

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/tween/tweens.h"
 #include "game/board/map_controller.h"
+#include "game/player/directions.h"
 #include "game/player/player_manager.h"
 #include "game/player/roll_trunk_data.h"
 
@@ -13,33 +14,9 @@ namespace dw {
 
 namespace {
 
-struct Step {
-    int row, col;
-};
-
-Step StepOf(PlayerDirection d) {
-    switch (d) {
-        case PlayerDirection::Top:
-            return {1, 0};
-        case PlayerDirection::Down:
-            return {-1, 0};
-        case PlayerDirection::Left:
-            return {0, -1};
-        case PlayerDirection::Right:
-            return {0, 1};
-        case PlayerDirection::Stop:
-            break;
-    }
-    return {0, 0};
-}
-
-bool AlongRows(PlayerDirection d) {
-    return d == PlayerDirection::Top || d == PlayerDirection::Down;
-}
-
 // The offset from a big trunk's half to its other half: across the roll.
-Step OtherHalfOffset(PlayerDirection d, int adjoin) {
-    return AlongRows(d) ? Step{0, adjoin} : Step{adjoin, 0};
+GridStep OtherHalfOffset(PlayerDirection d, int adjoin) {
+    return AlongRows(d) ? GridStep{0, adjoin} : GridStep{adjoin, 0};
 }
 
 bool IsHorizontalLying(FloorType t) {
@@ -114,7 +91,7 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
         }
     }
 
-    const Step step = StepOf(direction);
+    const GridStep step = StepOf(direction);
     int maxIndex = 0;
     switch (direction) {
         case PlayerDirection::Top:
@@ -132,7 +109,7 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
         case PlayerDirection::Stop:
             break;
     }
-    const Step other = OtherHalfOffset(direction, adjoin);
+    const GridStep other = OtherHalfOffset(direction, adjoin);
     const bool rows = AlongRows(direction);
     const FloorType floatingType = rows ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
     const FloorType smallLyingType = rows ? FloorType::HorizontalSmallTrunk : FloorType::VerticalSmallTrunk;
@@ -169,7 +146,7 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
     // The last item passed over is taken as the player would take it; with none this only turns
     // the player.
     if (r.getItemIndex <= r.moveNum) {
-        const Step from = r.isBigGetItem ? other : Step{0, 0};
+        const GridStep from = r.isBigGetItem ? other : GridStep{0, 0};
         if (FloorInfo* cell = CellOrNull(nowMap, X + from.row + step.row * r.getItemIndex,
                                          Y + from.col + step.col * r.getItemIndex))
             GetItems(*cell);
@@ -265,8 +242,8 @@ dw::RollTrunkFloorData PlayerManager::RollTrunkFloorData(FloorInfo& floorInfo,
     fd.isStumpTrunk =
         now->Type == FloorType::HorizontalStumpTrunk || now->Type == FloorType::VerticalStumpTrunk;
     fd.nowFloor = now;
-    const Step other = OtherHalfOffset(playerDirection, adjoinType);
-    const Step step = StepOf(playerDirection);
+    const GridStep other = OtherHalfOffset(playerDirection, adjoinType);
+    const GridStep step = StepOf(playerDirection);
     const int n = rollTrunkData.moveNum;
     FloorInfo* big = CellOrNull(nowMap, now->X + other.row, now->Y + other.col);
     fd.bigFloor = big ? big : now;
