@@ -1,8 +1,53 @@
 // Moving between maps, and the delayed save every rule schedules.
+#include <utility>
+#include <vector>
+
 #include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/tween/tweens.h"
+#include "game/board/cell_components.h"
+#include "game/board/game_manager.h"
+#include "game/board/map_controller.h"
+#include "game/persistence/local_data.h"
+#include "game/player/directions.h"
 #include "game/player/player_manager.h"
+#include "game/player/sounds.h"
+#include "game/scenes/world_templates.h"
 
 namespace dw {
+
+// Wraps the newest move record so that its undo also writes back these cells (rafts.cpp).
+void RecordCellsBackOnUndo(const std::vector<std::pair<MapController*, FloorInfo>>& cells);
+
+namespace {
+
+// The interstitial advert after a first visit; the ad dispatcher comes with the advert issue.
+void ShowSwitchLevelAdvertWhenLoaded() {}
+
+template <class P>
+void CallClearForOrWar(P& pm) {
+    if constexpr (requires { pm.ClearForOrWar(); }) {
+        pm.ClearForOrWar();
+    } else {
+        // Until the fog's own operation lands: unlock the map and make its teleports known.
+        MapController* map = pm.nowMap;
+        if (!map || !map->nowLevelData) return;
+        map->nowLevelData->levelIsUnlock = true;
+        auto* gm = GameManager::Instance();
+        if (!gm) return;
+        for (const auto& tile : map->node()->children()) {
+            auto* f = tile->template GetComponent<FloorController>();
+            if (f && f->defaultType == FloorType::Transmit && tile->childCount() > 0)
+                gm->allTransmits.push_back(tile->GetChild(0));
+        }
+    }
+}
+
+}  // namespace
+
+void ClearForOrWarOf(PlayerManager& pm) {
+    CallClearForOrWar(pm);
+}
 
 void PlayerManager::SaveLevelAnim(float delay) {
     if (delay <= 0.0f) {
@@ -13,22 +58,112 @@ void PlayerManager::SaveLevelAnim(float delay) {
 }
 
 void PlayerManager::SwitchLevel() {
-    // Crossing to a neighbouring map arrives with the map-change rules; until then every edge
-    // behaves as an edge with no map beyond it.
-    SwitchAnimation("LookOverEdge", 0);
+    auto* gm = GameManager::Instance();
+    const GridStep s = StepOf(playerDirection);
+    Node* ray = node()->FindChild("Ray");
+    const Vec3 from = ray ? ray->position() : node()->position();
+    const Vec3 dir(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row));
+    auto hit = gm && nowMap && nowMap->InGrid(nowX, nowY) && playerDirection != PlayerDirection::Stop
+                   ? Physics::Raycast(from, dir, 1.0f, kFloorMask)
+                   : std::nullopt;
+    Node* tile = hit ? hit->node : nullptr;
+    auto* map = tile && tile->parent() ? tile->parent()->GetComponent<MapController>() : nullptr;
+    auto* c = tile ? tile->GetComponent<FloorController>() : nullptr;
+    // Only another map's tile is somewhere to go: the current map has no cell past its edge.
+    if (!map || !c || map == nowMap) {
+        SwitchAnimation("LookOverEdge", 0);
+        return;
+    }
+
+    // What the player stands on comes along into the new grid: the player's own position there,
+    // then the raft's or trunk's other cells. Every such cell must lie in that grid.
+    std::vector<std::pair<int, int>> copies;
+    if (nowMap->At(nowX, nowY).NowMapStatus) {
+        auto is = [this](int x, int y, FloorType a, FloorType b) {
+            const FloorInfo* f = nowMap->Find(x, y);
+            return f && (f->Type == a || f->Type == b);
+        };
+        const int bx = c->x - s.row, by = c->y - s.col;  // the player's position in the new grid
+        copies.push_back({bx, by});
+        const FloorType along =
+            AlongRows(playerDirection) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
+        if (is(nowX - s.row, nowY - s.col, along, FloorType::Raft))
+            copies.push_back({bx - s.row, by - s.col});
+        const GridStep side = AlongRows(playerDirection) ? GridStep{0, 1} : GridStep{1, 0};
+        for (int sign : {1, -1})
+            if (is(nowX + sign * side.row, nowY + sign * side.col, FloorType::Raft, FloorType::Raft))
+                copies.push_back({bx + sign * side.row, by + sign * side.col});
+        for (auto [x, y] : copies)
+            if (!map->InGrid(x, y)) {
+                SwitchAnimation("LookOverEdge", 0);
+                return;
+            }
+    }
+
+    SaveLevelAnim(0);
+    targets.push_back(gm->node());
+    ExecuteTreeCommand(true);
+    std::vector<std::pair<MapController*, FloorInfo>> before;
+    for (auto [x, y] : copies) before.push_back({map, map->At(x, y)});
+    RecordCellsBackOnUndo(before);
+
+    isStump = isHorizontalWaterTrunk = isVerticalWaterTrunk = isTrunk = isRaft = false;
+    for (auto [x, y] : copies) SetDefaultStatus(map, x, y);
+
+    nowMap = map;
+    nowX = c->x;
+    nowY = c->y;
+    // The new map's tree nodes are gathered before any save of it.
+    InitInfo();
+    if (map->nowLevelData && !map->nowLevelData->levelIsUnlock) {
+        LocalData::SetGameCount(LocalData::gameCount + 1);
+        ClearForOrWarOf(*this);
+        SaveLevelAnim(0);
+        if (LocalData::gameCount >= 3) ShowSwitchLevelAdvertWhenLoaded();
+    }
+    gm->SetPlayerNowInfo(nowX, nowY, map->mapName());
+    tempX = nowX;
+    tempY = nowY;
+    DoLocalMove(gm->node(), map->centerPoint, 0.3)->SetEase(Ease::Linear);
+    const bool stump = c->defaultType == FloorType::SmallTree || c->defaultType == FloorType::BigTree;
+    PlayerMove("JumpUp", stump ? 0.75f : 0.5f, false);
+    InitInfo();
+    PlaySound(Sound::PlayerMove);
 }
 
 void PlayerManager::MoveTransmit() {
-    // Teleporting arrives with the map-change rules; until then the player steps onto the pad.
+    auto* gm = GameManager::Instance();
+    if (gm) gm->playerIsMove = false;
     isStump = isHorizontalWaterTrunk = isVerticalWaterTrunk = isTrunk = isRaft = false;
-    ExecutePlayerCommand(node());
+    if (gm) targets.push_back(gm->node());
+    ExecuteTreeCommand(true);
+    nowX = tempX;
+    nowY = tempY;
     PlayerMove("JumpUp", 0.5f, false);
-    SaveLevelAnim(0.5f);
+    DoScale(node(), 0.0f, 0.5)->SetDelay(0.2)->SetEase(Ease::Linear)->OnComplete([gm] {
+        if (gm) gm->OnCameraDrag();
+    });
 }
 
 void PlayerManager::TransmitTargetLevel(Node* target) {
-    (void)target;
-    Log::Warning("Teleport pads do not take the player anywhere yet");
+    auto* gm = GameManager::Instance();
+    auto* map = target && target->parent() ? target->parent()->GetComponent<MapController>() : nullptr;
+    auto* c = target ? target->GetComponent<FloorController>() : nullptr;
+    if (!gm || !map || !c) {
+        Log::Warning("A teleport button names no teleport tile");
+        return;
+    }
+    nowMap = map;
+    nowX = tempX = c->x;
+    nowY = tempY = c->y + 1;
+    InitInfo();
+    gm->SetPlayerNowInfo(nowX, nowY, map->mapName());
+    gm->TransmitNewMap(map->centerPoint);
+    node()->SetLocalPosition(target->position());
+    playerDirection = PlayerDirection::Right;
+    DoScale(node(), 1.0f, 0.2)->SetDelay(0.4)->SetEase(Ease::Linear);
+    DoMove(node(), Vec3(1.0f, 0.0f, 0.0f), 0.2)->SetRelative()->SetDelay(0.4)->SetEase(Ease::Linear);
+    DoScale(gm->node(), 1.0f, 0.1)->SetDelay(0.4)->OnComplete([this] { SwitchAnimation("JumpUp", 0); });
 }
 
 }  // namespace dw

@@ -1,0 +1,224 @@
+// Pushing off from a raft: the glide across open water to the first land, of this map or the
+// next, the cells and saves on arrival, the refusals, and undo of a push.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/persistence/config.h"
+#include "game/undo/command_manager.h"
+#include "world_fixture.h"
+
+namespace dw::testing {
+namespace {
+
+using D = PlayerDirection;
+
+class RaftsTest : public WorldFixture {
+  protected:
+    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
+    void Undo() { CommandManager::Instance()->RevocationCommand(); }
+
+    // Makes water cell (i, j) of map "A" a raft carrying the tree grown on (ti, tj), and puts the
+    // player on it from the ground to its left.
+    void BoardRaft(int i, int j, int ti, int tj) {
+        MapController* a = Map("A");
+        raft = a->At(ti, tj).Target;
+        ASSERT_NE(raft, nullptr);
+        axis = raft->FindChild("CentralAxis");
+        ASSERT_NE(axis, nullptr);
+        a->At(ti, tj).Type = FloorType::Stump;
+        a->At(i, j).Type = a->At(i, j).DefaultType = FloorType::Raft;
+        a->At(i, j).Target = raft;
+        const Vec3 at = a->node()->position() + Vec3(j, 0.5f, i);
+        axis->SetPosition(Vec3(at.x, axis->position().y, at.z));
+        ASSERT_EQ(pm->nowY, j - 1);
+        pm->RoleMove(D::Right);
+        Frames(30);
+        ASSERT_TRUE(pm->isRaft);
+        recordsBefore = Records();
+    }
+    LevelData Saved(const std::string& name) {
+        LevelData d;
+        Config::LoadLevelData(d, name);
+        return d;
+    }
+
+    Node* raft = nullptr;
+    Node* axis = nullptr;
+    size_t recordsBefore = 0;
+};
+
+// A raft at (4,2) of A pushed Top against the rock at (5,2): open water below it down to the
+// ground of row 0.
+TEST_F(RaftsTest, ThePushGlidesToTheLandAndTheRaftRestsBesideIt) {
+    Build({Level("A", {".....", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"})}, {"A", 4, 1});
+    BoardRaft(4, 2, 5, 4);
+    MapController* a = Map("A");
+    const Vec3 axisStart = axis->position(), playerStart = pm->node()->position();
+    const Vec3 rigStart = gm->node()->position();
+
+    pm->RoleMove(D::Top);
+    EXPECT_EQ(Records(), recordsBefore + 1);
+    EXPECT_FALSE(gm->playerIsMove);
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Water);
+    EXPECT_EQ(a->At(4, 2).DefaultType, FloorType::Water);
+
+    Frames(36);  // half of the 1.2 s glide of three cells
+    ExpectVec(axis->position(), axisStart + Vec3(0, 0, -1.5f), 0.05f);
+    ExpectVec(pm->node()->position(), playerStart + Vec3(0, 0, -1.5f), 0.05f);
+    ExpectVec(gm->node()->position(), rigStart + Vec3(0, 0, -1.5f), 0.05f);
+    Frames(37);
+    ExpectVec(axis->position(), axisStart + Vec3(0, 0, -3));
+    EXPECT_EQ(pm->nowMap, a);
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_TRUE(pm->isRaft);
+    EXPECT_EQ(a->At(1, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(1, 2).Target, raft);
+    EXPECT_FALSE(gm->playerIsMove) << "input waits for the camera";
+    Frames(20);
+    EXPECT_TRUE(gm->playerIsMove);
+    ExpectVec(gm->node()->localPosition(), a->centerPoint);
+
+    LevelData saved = Saved("A");
+    EXPECT_EQ(saved.allFloor[1].nowRow[2].floorType, FloorType::Raft);
+    EXPECT_EQ(saved.allFloor[4].nowRow[2].floorType, FloorType::Water);
+    PlayerData player;
+    Config::LoadPlayerData(player);
+    EXPECT_EQ(player.nowX, 1);
+    EXPECT_EQ(player.nowY, 2);
+
+    Undo();
+    EXPECT_EQ(Records(), recordsBefore);
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(4, 2).Target, raft);
+    EXPECT_EQ(a->At(1, 2).Type, FloorType::Water) << "the resting cells are water again";
+    EXPECT_EQ(a->At(1, 2).Target, nullptr);
+    EXPECT_EQ(pm->nowX, 4);
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_TRUE(pm->isRaft);
+    ExpectVec(axis->position(), axisStart);
+    ExpectVec(pm->node()->position(), playerStart);
+    ExpectVec(gm->node()->position(), rigStart);
+    saved = Saved("A");
+    EXPECT_EQ(saved.allFloor[1].nowRow[2].floorType, FloorType::Water);
+    EXPECT_EQ(saved.allFloor[4].nowRow[2].floorType, FloorType::Raft);
+}
+
+// Pushes that must not move the raft: land right behind it, the map's edge behind it, a floating
+// trunk or another raft on the way (the ray passes over both).
+TEST_F(RaftsTest, RefusedPushesChangeNothingAndLeaveInputOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int raftRow;
+        FloorType onTheWay = FloorType::Water;  // written into (2,2) once the raft is boarded
+    };
+    const std::vector<Case> cases = {
+        {"land behind", {".....", "~~~~~", "~~~~~", ".....", "..~..", "..#.t"}, 4},
+        {"edge behind", {"..~..", "..#.t"}, 0},
+        {"floating trunk",
+         {".....", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"},
+         4,
+         FloorType::HorizontalWaterTrunk},
+        {"another raft", {".....", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"}, 4, FloorType::Raft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (gm) {
+            // Each case starts as a new install: no saved maps.
+            World::Get().Clear();
+            std::filesystem::remove_all(dataDir);
+            std::filesystem::create_directories(dataDir);
+        }
+        Build({Level("A", c.rows)}, {"A", c.raftRow, 1});
+        BoardRaft(c.raftRow, 2, c.raftRow + 1, 4);
+        if (c.onTheWay != FloorType::Water) Map("A")->At(2, 2).Type = c.onTheWay;
+        const std::vector<FloorInfo> cells = Map("A")->map;
+        const Vec3 axisStart = axis->position();
+        pm->RoleMove(D::Top);
+        EXPECT_EQ(Records(), recordsBefore);
+        EXPECT_TRUE(gm->playerIsMove);
+        Frames(90);
+        ExpectVec(axis->position(), axisStart);
+        EXPECT_EQ(pm->nowX, c.raftRow);
+        for (size_t k = 0; k < cells.size(); ++k) EXPECT_EQ(Map("A")->map[k].Type, cells[k].Type) << k;
+    }
+}
+
+// A two-cell raft whose second cell lies on the travel side: it stops with that cell beside the
+// land and the player one cell behind.
+TEST_F(RaftsTest, ATwoCellRaftStopsWithItsLeadingCellAtTheLand) {
+    Build({Level("A", {".....", "~~~~~", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"})}, {"A", 5, 1});
+    BoardRaft(5, 2, 6, 4);
+    MapController* a = Map("A");
+    a->At(4, 2).Type = FloorType::Raft;
+    a->At(4, 2).Target = raft;
+    pm->RoleMove(D::Top);
+    EXPECT_EQ(a->At(5, 2).Type, FloorType::Water);
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Water);
+    Frames(60 * 3);  // three cells: 1.2 s, then the camera
+    EXPECT_EQ(pm->nowX, 2);
+    EXPECT_EQ(a->At(1, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(2, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(2, 2).Target, raft);
+    EXPECT_TRUE(gm->playerIsMove);
+    Undo();
+    for (int i : {1, 2}) EXPECT_EQ(a->At(i, 2).Type, FloorType::Water) << i;
+    for (int i : {4, 5}) EXPECT_EQ(a->At(i, 2).Type, FloorType::Raft) << i;
+}
+
+// A raft of A that glides onto the land of B, placed below A with their grids overlapping in the
+// water: B becomes the current map, unlocked, with the camera on it; undo takes it all back.
+TEST_F(RaftsTest, ARaftCrossesToAnotherMapAndUndoBringsItBack) {
+    std::vector<std::string> bRows(7, "~~~~~");
+    bRows[0] = ".....";
+    Build({Level("A", {"~~~~~", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"}),
+           Level("B", bRows, Vec3(0, 0, -6), false)},
+          {"A", 4, 1});
+    BoardRaft(4, 2, 5, 4);
+    MapController *a = Map("A"), *b = Map("B");
+    ASSERT_FALSE(b->nowLevelData->levelIsUnlock);
+    const Vec3 axisStart = axis->position(), playerStart = pm->node()->position();
+    const Vec3 rigStart = gm->node()->localPosition();
+
+    pm->RoleMove(D::Top);
+    Frames(60 * 4);  // nine cells: 3.6 s, then the camera
+    ExpectVec(axis->position(), axisStart + Vec3(0, 0, -9));
+    EXPECT_EQ(pm->nowMap, b);
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_EQ(b->At(1, 2).Type, FloorType::Raft);
+    EXPECT_EQ(b->At(1, 2).Target, raft);
+    EXPECT_FALSE(b->At(1, 2).NowMapStatus) << "the raft's trunks grew on A";
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Water);
+    EXPECT_TRUE(b->nowLevelData->levelIsUnlock);
+    ExpectVec(gm->node()->localPosition(), b->centerPoint);
+    EXPECT_TRUE(gm->playerIsMove);
+    EXPECT_EQ(Saved("B").allFloor[1].nowRow[2].floorType, FloorType::Raft);
+    EXPECT_FALSE(Saved("B").allFloor[1].nowRow[2].nowMapStatus);
+    EXPECT_EQ(Saved("A").allFloor[4].nowRow[2].floorType, FloorType::Water);
+    PlayerData player;
+    EXPECT_EQ(Config::LoadPlayerData(player).nowLevel, "B");
+
+    Undo();
+    EXPECT_EQ(pm->nowMap, a);
+    EXPECT_EQ(pm->nowX, 4);
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Raft);
+    EXPECT_EQ(b->At(1, 2).Type, FloorType::Water);
+    EXPECT_EQ(b->At(1, 2).Target, nullptr);
+    EXPECT_TRUE(b->At(1, 2).NowMapStatus);
+    ExpectVec(axis->position(), axisStart);
+    ExpectVec(pm->node()->position(), playerStart);
+    ExpectVec(gm->node()->localPosition(), rigStart);
+    EXPECT_EQ(Saved("B").allFloor[1].nowRow[2].floorType, FloorType::Water);
+    EXPECT_TRUE(Saved("B").allFloor[1].nowRow[2].nowMapStatus);
+    EXPECT_EQ(Saved("A").allFloor[4].nowRow[2].floorType, FloorType::Raft);
+    EXPECT_EQ(Config::LoadPlayerData(player).nowLevel, "A");
+}
+
+}  // namespace
+}  // namespace dw::testing
