@@ -10,6 +10,7 @@
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
+#include "game/fog/for_or_war.h"
 #include "game/persistence/config.h"
 #include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
@@ -182,7 +183,11 @@ void GameManager::CreateFloor() {
                     Vec3 center = cell->position();
                     center.y = 0.0f;
                     mc->centerPoint = center;
-                    // The fog of war clears around this cell of an unlocked map once the fog exists.
+                    if (level.levelIsUnlock && forOrWar) {
+                        forOrWar->beEliminatedShapeSize = {i / 2 + 1, j / 2 + 1};
+                        forOrWar->InitializeTheShape();
+                        forOrWar->EliminateFog(cell);
+                    }
                 }
             }
         }

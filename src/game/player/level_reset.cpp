@@ -1,16 +1,180 @@
 // Resetting the current map, and carrying a cell's content into another map's grid.
+#include <vector>
+
 #include "engine/log.h"
+#include "game/board/cell_components.h"
+#include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/player/player_manager.h"
+#include "game/screens/cloud_anim_controller.h"
 
 namespace dw {
 
+namespace {
+
+bool KeepsDefaultTarget(FloorType t) {
+    switch (t) {
+        case FloorType::SmallTree:
+        case FloorType::BigTree:
+        case FloorType::DreamFragment:
+        case FloorType::Article:
+        case FloorType::UnusedBox:
+        case FloorType::UsedBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Cells whose node is not a tree: the reset leaves their pose and foliage alone.
+bool IsNotATreeCell(FloorType t) {
+    switch (t) {
+        case FloorType::Obstacle:
+        case FloorType::DreamFragment:
+        case FloorType::Article:
+        case FloorType::UnusedBox:
+        case FloorType::UsedBox:
+        case FloorType::Transmit:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The pivot of a tree, also when it has left its tree to join another trunk's pivot on a
+// raft: the player controller gathered every tree's pivot of this map while it was home.
+Node* TreeAxis(const PlayerManager& pm, Node* tree) {
+    if (!tree) return nullptr;
+    if (Node* axis = tree->FindChild("CentralAxis")) return axis;
+    for (size_t k = 0; k < pm.centralAxisData.size() && k < pm.centralAxisFloorInfo.size(); ++k) {
+        const FloorInfo* home = pm.centralAxisFloorInfo[k];
+        Node* axis = pm.centralAxisData[k];
+        if (home && axis && !axis->isDestroyed() && home->DefaultTarget == tree &&
+            axis->name() == "CentralAxis")
+            return axis;
+    }
+    return nullptr;
+}
+
+// The map a node belongs to: the first map controller at or above it.
+MapController* OwningMap(Node* n) {
+    for (; n; n = n->parent())
+        if (auto* map = n->GetComponent<MapController>()) return map;
+    return nullptr;
+}
+
+}  // namespace
+
 void PlayerManager::ResetCurrentMapAnim() {
-    Log::Info("Resetting a map arrives with the reset rules");
+    auto* gm = GameManager::Instance();
+    if (!gm || !gm->playerIsMove) return;
+    gm->playerIsMove = false;
+    if (auto* clouds = CloudAnimController::Instance()) clouds->GetCloudAnim("");
+    PlayerTimer(0.75f, [this] {
+        if (auto* g = GameManager::Instance()) g->playerIsMove = true;
+        ResetCurrentMap();
+    });
 }
 
 void PlayerManager::ResetCurrentMap() {
-    Log::Info("Resetting a map arrives with the reset rules");
+    if (!nowMap) return;
+    MapController& map = *nowMap;
+
+    // The record of the whole map as it is now, so that one undo brings it back.
+    for (int x = 0; x < map.x; ++x)
+        for (int y = 0; y < map.y; ++y) {
+            const FloorInfo& cell = map.At(x, y);
+            if (!cell.Target || !cell.NowMapStatus) continue;
+            Node* axis = cell.Target->FindChild("CentralAxis");
+            // A pivot away on a raft is recorded where it is, so undo puts it back there.
+            if (!axis) {
+                axis = TreeAxis(*this, cell.Target);
+                if (axis) targets.push_back(axis);
+            }
+            if (!axis) continue;
+            for (auto& child : axis->children()) targets.push_back(child.get());
+        }
+    for (int x = 0; x < map.x; ++x)
+        for (int y = 0; y < map.y; ++y) {
+            const FloorInfo& cell = map.At(x, y);
+            if (!cell.NowMapStatus || !cell.Target) continue;
+            if (!IsFloatingType(cell.Type) && cell.Type == cell.DefaultType) continue;
+            Node* axis = cell.Target->FindChild("CentralAxis");
+            SetFloorInfoCommand(axis ? axis : cell.Target, cell, cell);
+        }
+    ExecuteTreeCommand(false);
+
+    KillPlayerAnim();
+    KillTrunkAnim();
+
+    // Ripples of this map's floating logs go.
+    for (Node* effect : raftEffects) {
+        if (!effect || effect->isDestroyed()) continue;
+        auto* f = effect->GetComponent<FloorController>();
+        if (!f && effect->parent()) f = effect->parent()->GetComponent<FloorController>();
+        Node* home = f && f->parent ? f->parent : effect;
+        if (OwningMap(home) == &map) effect->SetActive(false);
+    }
+
+    // Contents back: native cells take their built node again, and log pieces go home.
+    for (int x = 0; x < map.x; ++x)
+        for (int y = 0; y < map.y; ++y) {
+            if (LevelAsset* level = map.nowLevelData)
+                if (x < static_cast<int>(level->allFloor.size()) &&
+                    y < static_cast<int>(level->allFloor[x].nowRow.size()))
+                    level->allFloor[x].nowRow[y].isOtherTrunk = false;
+            FloorInfo& cell = map.At(x, y);
+            if (!cell.NowMapStatus) continue;  // another map's raft stays as it is
+            cell.Target =
+                cell.DefaultTarget && KeepsDefaultTarget(cell.DefaultType) ? cell.DefaultTarget : nullptr;
+            if (!cell.Target) continue;
+            // A pivot that joined another trunk on a raft comes back to its own tree first.
+            if (!cell.Target->FindChild("CentralAxis"))
+                if (Node* away = TreeAxis(*this, cell.Target)) away->SetParent(cell.Target, true);
+            Node* axis = cell.Target->FindChild("CentralAxis");
+            if (!axis) continue;
+            std::vector<Node*> pieces;
+            for (auto& child : axis->children()) pieces.push_back(child.get());
+            for (Node* piece : pieces) {
+                auto* f = piece->GetComponent<FloorController>();
+                if (!f || !f->parent) continue;
+                piece->SetParent(f->parent, true);
+                piece->SetLocalPosition(f->defaultPos);
+                piece->SetLocalEulerAngles(Vec3(0.0f));
+            }
+        }
+
+    // Trees stand again; floating logs made in play count as water.
+    for (int x = 0; x < map.x; ++x)
+        for (int y = 0; y < map.y; ++y) {
+            FloorInfo& cell = map.At(x, y);
+            if (!cell.NowMapStatus) continue;
+            if (cell.Target && !IsNotATreeCell(cell.Type)) {
+                if (Node* foliage = cell.Target->FindChild("shuye")) foliage->SetActive(true);
+                if (Node* axis = cell.Target->FindChild("CentralAxis")) {
+                    axis->SetLocalEulerAngles(Vec3(0.0f));
+                    Node* home = cell.Target->FindChild("DefaultPos");
+                    axis->SetLocalPosition(home ? home->localPosition() : Vec3(0.0f));
+                }
+            }
+            if (IsFloatingType(cell.DefaultType)) cell.DefaultType = FloorType::Water;
+            cell.Type = cell.DefaultType;
+        }
+
+    SaveLevelAnim(0);
+
+    isTrunk = isStump = isHorizontalWaterTrunk = isVerticalWaterTrunk = isRaft = false;
+    PlayAnimatorState("Idle", 0);
+
+    Node* start = nullptr;
+    for (auto& child : map.node()->children())
+        if (auto* f = child->GetComponent<FloorController>())
+            if (f->x == map.playerDefaultX && f->y == map.playerDefaultY) start = child.get();
+    if (start) node()->SetLocalPosition(start->position());
+    node()->SetLocalEulerAngles(Vec3(0.0f));
+    nowX = map.playerDefaultX;
+    nowY = map.playerDefaultY;
+    if (auto* gm = GameManager::Instance()) gm->SetPlayerNowInfo(nowX, nowY, map.node()->name());
 }
 
 void PlayerManager::SetDefaultStatus(MapController* mapController, int targetX, int targetY) {

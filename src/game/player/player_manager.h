@@ -171,6 +171,9 @@ class PlayerManager : public Singleton<PlayerManager> {
     void ResetCurrentMap();
     void SetDefaultStatus(MapController* mapController, int targetX, int targetY);
 
+    // Fog of war (fog_clearing.cpp): unlocks the current map and clears its centre.
+    void ClearForOrWar();
+
     // Scene-state saving (scene_saving.cpp).
     void SaveNowSceneAllTreeData();
     void SaveDataHandle(const std::vector<Node*>& nowData, const std::vector<FloorInfo*>& nowFloorInfo,

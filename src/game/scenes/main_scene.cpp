@@ -9,9 +9,11 @@
 #include "engine/world.h"
 #include "game/board/game_manager.h"
 #include "game/collection/skin_manager.h"
+#include "game/fog/for_or_war.h"
 #include "game/scenes/template_store.h"
 #include "game/scenes/world_templates.h"
 #include "game/screens/audio_manager.h"
+#include "game/screens/cloud_anim_controller.h"
 #include "game/screens/hud_layout.h"
 #include "game/undo/command_manager.h"
 
@@ -20,6 +22,9 @@ namespace dw {
 GameManager* BuildMainScene(LevelList levels) {
     World& world = World::Get();
     auto* store = world.CreateRoot("SceneTemplates")->AddComponent<TemplateStore>();
+
+    // The fog starts before the game manager builds the maps, which clears it around them.
+    ForOrWar* fog = CreateForOrWar({12.0f, 0.9f, 11.0f}, {400.0f, 400.0f});
 
     // The rig: moving it pans the view; the camera looks down on the islands from the south.
     Node* rig = world.CreateRoot("GameManager");
@@ -38,6 +43,7 @@ GameManager* BuildMainScene(LevelList levels) {
     world.CreateRoot("EventSystem")->AddComponent<EventSystemComponent>();
     // Both live on across scene loads; a reload of this scene keeps the first ones.
     CreateAudioManager();
+    CreateCloudOverlay();
     BuildHud();
     // The skin screen's manager builds the player's model; it lives with the display.
     if (!SkinManager::Instance()) {
@@ -54,6 +60,7 @@ GameManager* BuildMainScene(LevelList levels) {
     gm->mainCamera = camera;
     gm->levelParent = allLevel;
     gm->player = player;
+    gm->forOrWar = fog;
     AuthorWorldTemplates(*store, *gm);
 
     gm->levelData = std::move(levels.levels);

@@ -1,0 +1,42 @@
+// The cloud overlay between scenes (and over a map reset): clouds close over the screen, the
+// next scene loads behind them, and they open again. It lives on across scene loads.
+#pragma once
+
+#include <string>
+
+#include "game/common/singleton.h"
+
+namespace dw {
+
+class Animator;
+class CanvasGroup;
+class RectTransform;
+
+class CloudAnimController : public Singleton<CloudAnimController> {
+  public:
+    RectTransform* cloudAnim = nullptr;  // the overlay's rectangle; its node has the animator
+    Animator* animator = nullptr;        // triggers "Close" and "Open"
+    CanvasGroup* canvasGroup = nullptr;  // alpha 1 shows the overlay, 0 hides it
+    RectTransform* leftBank = nullptr;   // the two cloud banks that meet in the middle
+    RectTransform* rightBank = nullptr;
+
+    // Closes the clouds, loads `loadScene` behind them (none when empty) and opens them.
+    void GetCloudAnim(const std::string& loadScene);
+    void OpenCloudAnim();
+    // The overlay's alpha; while shown it also catches every tap.
+    void SetShown(float alpha);
+
+    // How far the banks have closed, 0 (open) to 1 (closed), from the animator's state.
+    float Cover() const;
+    void Update() override;
+
+    // The lengths of the overlay's animator states.
+    static constexpr double kCloseSeconds = 0.75;
+    static constexpr double kOpenSeconds = 0.5;
+};
+
+// The overlay's node: a screen canvas above everything with the two banks, kept across scene
+// loads. A second call keeps the first overlay.
+CloudAnimController* CreateCloudOverlay();
+
+}  // namespace dw
