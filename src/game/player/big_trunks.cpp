@@ -1,18 +1,270 @@
-// Two-cell trunks: sliding, bridging, rolling as a pair.
+// Two-cell trunks: pushed along their length they slide one cell, bridging water, sinking into
+// it or joining floating trunks into rafts; pushed across they roll as a pair of lines.
+#include <cmath>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/template.h"
+#include "engine/tween/tweens.h"
+#include "game/board/cell_components.h"
+#include "game/board/map_controller.h"
+#include "game/player/directions.h"
 #include "game/player/player_manager.h"
+#include "game/player/sounds.h"
 
 namespace dw {
 
-// Big trunks move with the big-trunk rules; until then the player leans on them in vain.
+namespace {
+
+// The two big-trunk rules differ only in the axis the trunk lies along.
+struct BigTrunkAxis {
+    bool horizontal;  // lies along the Left/Right axis
+
+    bool Along(PlayerDirection d) const { return d != PlayerDirection::Stop && AlongRows(d) != horizontal; }
+    bool Parallel(FloorType t) const {
+        return horizontal ? t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk
+                          : t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk;
+    }
+    bool Crossing(FloorType t) const {
+        return horizontal ? t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk
+                          : t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk;
+    }
+    FloorType Lying() const {
+        return horizontal ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
+    }
+    FloorType Floating() const {
+        return horizontal ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
+    }
+    RollTrunkType Roll() const { return horizontal ? RollTrunkType::Y : RollTrunkType::X; }
+    // The half's cell coordinate that a slide changes: the column for a horizontal trunk.
+    int& Coordinate(FloorController& f) const { return horizontal ? f.y : f.x; }
+    int Coordinate(const FloorInfo& cell) const { return horizontal ? cell.Y : cell.X; }
+};
+
+bool IsFloating(FloorType t) {
+    return t == FloorType::HorizontalWaterTrunk || t == FloorType::VerticalWaterTrunk;
+}
+
+// What a big trunk cannot slide into.
+bool BlocksSlide(FloorType t) {
+    switch (t) {
+        case FloorType::Obstacle:
+        case FloorType::SmallTree:
+        case FloorType::BigTree:
+        case FloorType::Stump:
+        case FloorType::UnusedBox:
+        case FloorType::UsedBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+FloorController* HalfCell(Node* half) {
+    return half ? half->GetComponent<FloorController>() : nullptr;
+}
+
+// Each half's cell is read again from where it lies before a slide shifts it: undo restores
+// poses and cells but not these numbers, and a roll leaves them behind, so a slide after
+// either would otherwise pick the wrong half to join a floating trunk.
+void SeatHalves(MapController& map, Node* axis, const FloorInfo& F, const FloorInfo& L1) {
+    auto distanceTo = [&](const Vec3& p, const FloorInfo& cell) {
+        return std::hypot(p.x - static_cast<float>(cell.Y), p.z - static_cast<float>(cell.X));
+    };
+    for (const auto& child : axis->children()) {
+        FloorController* f = HalfCell(child.get());
+        if (!f) continue;
+        const Vec3 p = map.node()->InverseTransformPoint(child->position());
+        const FloorInfo& cell = distanceTo(p, F) <= distanceTo(p, L1) ? F : L1;
+        f->x = cell.X;
+        f->y = cell.Y;
+    }
+}
+
+void ShiftHalves(Node* axis, const BigTrunkAxis& trunk, PlayerDirection d) {
+    const GridStep s = StepOf(d);
+    for (const char* name : {"Down", "Top"})
+        if (FloorController* f = HalfCell(axis->FindChild(name)))
+            trunk.Coordinate(*f) += trunk.horizontal ? s.col : s.row;
+}
+
+// The half that comes to lie on the cell the slide's far half leaves: the one that joins the
+// floating trunk there.
+Node* JoiningHalf(Node* axis, const BigTrunkAxis& trunk, const FloorInfo& L1) {
+    Node* picked = nullptr;
+    for (const auto& child : axis->children()) {
+        FloorController* f = HalfCell(child.get());
+        if (f && trunk.Coordinate(*f) == trunk.Coordinate(L1)) picked = child.get();
+    }
+    return picked ? picked : axis->FindChild("Down");
+}
+
+void GatherHalves(PlayerManager& pm, Node* axis) {
+    for (const char* name : {"Down", "Top"})
+        if (Node* half = axis->FindChild(name)) pm.targets.push_back(half);
+}
+
+// Walking on after the trunk, the player stands on the ground it leaves.
+void StepAfter(PlayerManager& pm) {
+    pm.isStump = pm.isTrunk = pm.isRaft = pm.isHorizontalWaterTrunk = pm.isVerticalWaterTrunk = false;
+    pm.PlayerMove("PushLow", 0.5f, false);
+}
+
+void MoveLyingBigTrunk(PlayerManager& pm, BigTrunkAxis trunk) {
+    if (!pm.nowMap || !pm.nowMap->InGrid(pm.tempX, pm.tempY)) return;
+    FloorInfo& F = pm.nowMap->At(pm.tempX, pm.tempY);
+    Node* A = F.Target ? F.Target->FindChild("CentralAxis") : nullptr;
+    if (!A) {
+        Log::Warning("The big trunk at row " + std::to_string(F.X) + " column " + std::to_string(F.Y) +
+                     " has no pivot");
+        return;
+    }
+    const PlayerDirection direction = pm.playerDirection;
+    const bool along = trunk.Along(direction);
+
+    PlaySound(Sound::MoveTrunk);
+
+    // From a stump the player steps up onto the trunk lying ahead.
+    if (pm.isStump && along) {
+        pm.isTrunk = true;
+        pm.ExecutePlayerCommand(pm.node());
+        pm.PlayerMove("JumpUp", 0.9f, false);
+        return;
+    }
+
+    if (!along) {
+        pm.SwitchAnimation("Chop", 0);
+        pm.RollTrunk(F, 0);
+        if (pm.isRaft) pm.PushRaft();
+        return;
+    }
+
+    if (pm.isRaft) {
+        pm.PushRaft();
+        pm.SwitchAnimation("Chop", 0);
+        return;
+    }
+
+    // Along its length the other half lies one cell ahead; a trunk whose other half is not
+    // there (or lies past the edge) holds like a rock.
+    if (!pm.TargetInGrid(1) || pm.GetTargetFloorType(1).Target != F.Target) {
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(A, 0);
+        return;
+    }
+    FloorInfo& L1 = pm.GetTargetFloorType(1);
+    // Past the map's edge this is a blocker that belongs to no grid.
+    FloorInfo& L2 = pm.GetTargetFloorType(2);
+
+    if (BlocksSlide(L2.Type) || trunk.Parallel(L2.Type)) {
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(A, 0);
+        return;
+    }
+    if (trunk.Crossing(L2.Type)) {
+        // The trunk in front rolls away; this one only bumps.
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(A, 0);
+        pm.RollTrunk(L2, 0);
+        return;
+    }
+
+    pm.GetItems(L2);
+    SeatHalves(*pm.nowMap, A, F, L1);
+    pm.targets.push_back(A);
+    pm.curFloorInfos.push_back(F);
+    pm.curFloorInfos.push_back(L1);
+    pm.newFloorInfos.push_back(L2);
+    ShiftHalves(A, trunk, direction);
+
+    Node* root = F.Target;
+    if (F.DefaultType == FloorType::Water) {
+        // The near half bridged water: the trunk slides on and the water opens behind it.
+        pm.ExecuteTreeCommand(false);
+        pm.MoveBigTrunk(A, false);
+        L2.Type = trunk.Lying();
+        L2.Target = root;
+        F.Type = FloorType::Water;
+        pm.SwitchAnimation("PushLow", 0);
+    } else if (IsFloating(L1.DefaultType) && IsFloating(L2.Type)) {
+        // Both halves come down on floating trunks: one raft of two cells.
+        GatherHalves(pm, A);
+        pm.SetWaterTrunkRotateAnim(A, L2, trunk.Roll(), false, true);
+        pm.ExecuteTreeCommand(false);
+        pm.MoveBigTrunk(A, true);
+        Node* joined = L1.Target;
+        L1.Type = L2.Type = FloorType::Raft;
+        L2.Target = joined;
+        F.Type = FloorType::Normal;
+        StepAfter(pm);
+    } else if (IsFloating(L1.DefaultType)) {
+        // The half that comes onto the floating trunk joins it; the other floats beyond.
+        GatherHalves(pm, A);
+        pm.SetWaterTrunkRotateAnim(JoiningHalf(A, trunk, L1), L1, trunk.Roll(), false, false);
+        pm.ExecuteTreeCommand(false);
+        pm.MoveBigTrunk(A, true);
+        L1.Type = FloorType::Raft;
+        L2.Type = trunk.Floating();
+        L2.Target = root;
+        F.Type = FloorType::Normal;
+        StepAfter(pm);
+    } else if (L1.DefaultType != FloorType::Water || L2.Type != FloorType::Water) {
+        pm.ExecuteTreeCommand(false);
+        pm.MoveBigTrunk(A, false);
+        L2.Type = trunk.Lying();
+        L2.Target = root;
+        F.Type = FloorType::Normal;
+        StepAfter(pm);
+    } else {
+        // The far half bridged water and open water lies ahead: the trunk slides in and floats
+        // there for good.
+        pm.ExecuteTreeCommand(false);
+        pm.MoveBigTrunk(A, true);
+        for (FloorInfo* cell : {&L1, &L2}) {
+            cell->Type = cell->DefaultType = trunk.Floating();
+            cell->Target = cell->DefaultTarget = root;
+        }
+        F.Type = FloorType::Normal;
+        StepAfter(pm);
+    }
+}
+
+}  // namespace
+
 void PlayerManager::MoveHorizontalBigTrunk() {
-    SwitchAnimation("PushLow", 0);
+    MoveLyingBigTrunk(*this, BigTrunkAxis{true});
 }
+
 void PlayerManager::MoveVerticalBigTrunk() {
-    SwitchAnimation("PushLow", 0);
+    MoveLyingBigTrunk(*this, BigTrunkAxis{false});
 }
+
 void PlayerManager::MoveBigTrunk(Node* target, bool isWater) {
-    (void)target;
-    (void)isWater;
+    if (!target) return;
+    const GridStep s = StepOf(playerDirection);
+    // The slide carries the lift's id, so that the next trunk move or an undo brings it to its
+    // end before recording or restoring anything. It moves only the axis of the push, so the
+    // join's sideways settling runs beside it untouched.
+    SequencePtr slide = NewSequence();
+    slide->SetId(1);
+    if (s.col != 0)
+        slide->Insert(
+            0.0, DoLocalMoveX(target, static_cast<float>(s.col), 0.2)->SetRelative()->SetEase(Ease::Linear));
+    else if (s.row != 0)
+        slide->Insert(
+            0.0, DoLocalMoveZ(target, static_cast<float>(s.row), 0.2)->SetRelative()->SetEase(Ease::Linear));
+    if (isWater) {
+        slide->Insert(0.2, DoLocalMoveY(target, -0.5f, 0.2)->SetEase(Ease::Linear));
+        slide->Insert(0.4, DoLocalMoveY(target, -0.25f, 0.2)->SetEase(Ease::Linear));
+        PlayerTimer(0.5f, [this, target] {
+            if (!fallWater || target->isDestroyed() || !target->parent()) return;
+            Node* fx = fallWater->Instantiate(target->parent());
+            fx->SetLocalPosition(target->localPosition());
+            fx->SetLocalEulerAngles(Vec3(0.0f));
+            fx->SetLocalScale(Vec3(0.5f));
+        });
+    }
+    SaveLevelAnim(1.0f);
 }
 
 }  // namespace dw
