@@ -415,6 +415,71 @@ TEST_F(BigTrunksTest, TheMapsEdgeHoldsATrunkPushedTowardsIt) {
     ExpectVec(Pivot(tree)->localPosition(), p0);
 }
 
+// A vertical big trunk: felled Top from (0, 1) onto (2, 1) and (3, 1), rolled Right to column 4,
+// then pushed Top from (1, 4) with `ahead` on (4, 4). A trunk lying across in front (felled
+// Right from (4, 2)) rolls away Top while the big trunk bumps.
+TEST_F(BigTrunksTest, AVerticalTrunkSlidesTopOrBumpsWhileACrossingTrunkRollsOn) {
+    for (char ahead : {'.', '~', '#', 'H'}) {
+        SCOPED_TRACE(std::string(1, ahead));
+        std::string row4 = ".....";
+        row4[3] = ahead == 'H' ? 't' : '.';
+        row4[4] = ahead == 'H' ? '.' : ahead;
+        BuildIsle({".....", ".T...", ".....", ".....", row4, "....."}, ahead == 'H' ? 4 : 0,
+                  ahead == 'H' ? 2 : 1);
+        if (ahead == 'H') {
+            Walk("RDDDDL");
+            ASSERT_EQ(At(4, 4).Type, FloorType::HorizontalSmallTrunk);
+        }
+        Node* tree = At(1, 1).Target;
+        Walk("TLTTR");
+        ASSERT_EQ(At(2, 4).Type, FloorType::VerticalBigTrunk);
+        ASSERT_EQ(At(3, 4).Type, FloorType::VerticalBigTrunk);
+        Walk("DRRRR");
+        ASSERT_EQ(pm->nowX, 1);
+        ASSERT_EQ(pm->nowY, 4);
+        Node* axis = Pivot(tree);
+        const Vec3 p0 = axis->localPosition();
+        const size_t before = Records();
+
+        pm->RoleMove(PlayerDirection::Top);
+        EXPECT_EQ(State(), "PushLow");
+        if (ahead == '.' || ahead == '~') {
+            EXPECT_EQ(Records(), before + 1);
+            EXPECT_EQ(At(4, 4).Type, FloorType::VerticalBigTrunk);
+            EXPECT_EQ(At(4, 4).DefaultType, ahead == '~' ? FloorType::Water : FloorType::Normal);
+            EXPECT_EQ(At(3, 4).Type, FloorType::VerticalBigTrunk);
+            EXPECT_EQ(At(2, 4).Type, FloorType::Normal);
+            EXPECT_EQ(pm->nowX, 2);
+            // The halves follow the slide, on the column the roll took them to.
+            EXPECT_EQ(Half(tree, "Down")->x, 3);
+            EXPECT_EQ(Half(tree, "Top")->x, 4);
+            EXPECT_EQ(Half(tree, "Down")->y, 4);
+            Frames(12);
+            ExpectVec(axis->localPosition(), p0 + Vec3(0, 0, 1));
+            Frames(30);
+            Undo();
+            ExpectVec(axis->localPosition(), p0);
+            EXPECT_EQ(At(2, 4).Type, FloorType::VerticalBigTrunk);
+            EXPECT_EQ(At(4, 4).Type, ahead == '~' ? FloorType::Water : FloorType::Normal);
+            EXPECT_EQ(pm->nowX, 1);
+        } else {
+            EXPECT_EQ(Records(), before + (ahead == 'H' ? 1 : 0));
+            EXPECT_EQ(At(2, 4).Type, FloorType::VerticalBigTrunk);
+            EXPECT_EQ(At(3, 4).Type, FloorType::VerticalBigTrunk);
+            EXPECT_EQ(pm->nowX, 1);
+            if (ahead == 'H') {
+                EXPECT_EQ(At(4, 4).Type, FloorType::Normal);
+                EXPECT_EQ(At(5, 4).Type, FloorType::HorizontalSmallTrunk);
+            }
+            Frames(9);
+            ExpectVec(axis->localPosition(), p0 + Vec3(0, 0, 0.3f));
+            Frames(9);
+            ExpectVec(axis->localPosition(), p0);
+        }
+        Fresh();
+    }
+}
+
 // Standing on the felled tree's stump and walking along into the trunk: the player jumps up
 // onto it, and undo brings him back down onto the stump.
 TEST_F(BigTrunksTest, FromAStumpThePlayerStepsUpOntoTheTrunkAndUndoBringsHimBack) {
