@@ -21,13 +21,7 @@ class BigTrunksTest : public WorldFixture {
   protected:
     void BuildIsle(const std::vector<std::string>& rows, int row, int col) {
         Build({Level("Isle", rows)}, {"Isle", row, col});
-        auto controller = std::make_shared<AnimatorController>();
-        for (const char* s : {"Idle", "LeftMove", "RightMove", "JumpUp", "Kick", "Chop", "PushLow",
-                              "LogRollIdle", "LookOverEdge", "SitDown", "StandUp", "SitIdle"})
-            controller->AddState(s, 1.0, false);
-        auto* animator = pm->node()->CreateChild("Model")->AddComponent<Animator>();
-        animator->SetController(controller);
-        pm->anim = animator;
+        GiveModel();
     }
     void Fresh() {
         World::Get().Clear();
@@ -35,8 +29,6 @@ class BigTrunksTest : public WorldFixture {
         std::filesystem::create_directories(dataDir);
     }
     FloorInfo& At(int i, int j) { return Map("Isle")->At(i, j); }
-    std::string State() const { return pm->anim->currentStateName(); }
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
     void Undo() {
         CommandManager::Instance()->RevocationCommand();
         Frames(2);

@@ -14,22 +14,7 @@
 namespace dw::testing {
 namespace {
 
-class RulesCoreTest : public WorldFixture {
-  protected:
-    // A model stand-in whose animator knows every state, so that the states played can be read.
-    void GiveModel() {
-        auto controller = std::make_shared<AnimatorController>();
-        for (const char* s : {"Idle", "LeftMove", "RightMove", "JumpUp", "Kick", "Chop", "PushLow",
-                              "LogRollIdle", "LookOverEdge", "SitDown", "StandUp", "SitIdle"})
-            controller->AddState(s, 1.0, false);
-        auto* animator = pm->node()->CreateChild("Model")->AddComponent<Animator>();
-        animator->SetController(controller);
-        pm->anim = animator;
-    }
-    std::string State() const { return pm->anim ? pm->anim->currentStateName() : ""; }
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
-};
+using RulesCoreTest = WorldFixture;
 
 TEST_F(RulesCoreTest, PlainStepsMoveOneCellAlternateAndAreUndone) {
     Build({Level("Isle", {"....", "....", "...."})}, {"Isle", 1, 1});

@@ -18,8 +18,6 @@ using D = PlayerDirection;
 
 class LevelTransferTest : public WorldFixture {
   protected:
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
     LevelData Saved(const std::string& name) {
         LevelData d;
         Config::LoadLevelData(d, name);

@@ -35,8 +35,6 @@ Quat Turned(const Quat& start, const Vec3& by) {
 
 class LiftingTest : public WorldFixture {
   protected:
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
     // Each move is left a second to play out, as a player waiting for the trunks to settle.
     void Go(const std::vector<D>& moves) {
         for (D d : moves) {

@@ -62,20 +62,6 @@ class PushTreesTest : public WorldFixture {
         map = Map("Isle");
         GiveModel();
     }
-    // A model stand-in whose animator knows every state, so that the states played can be read.
-    void GiveModel() {
-        auto controller = std::make_shared<AnimatorController>();
-        for (const char* s : {"Idle", "LeftMove", "RightMove", "JumpUp", "Kick", "Chop", "PushLow",
-                              "LogRollIdle", "LookOverEdge", "SitDown", "StandUp", "SitIdle"})
-            controller->AddState(s, 1.0, false);
-        auto* animator = pm->node()->CreateChild("Model")->AddComponent<Animator>();
-        animator->SetController(controller);
-        pm->anim = animator;
-    }
-    std::string State() const { return pm->anim ? pm->anim->currentStateName() : ""; }
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
-
     // The tree that grew on a cell (its root node stays there, fallen or not).
     Node* Tree(int i, int j) {
         Node* cell = CellNode("Isle", i, j);

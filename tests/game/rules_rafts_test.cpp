@@ -17,9 +17,6 @@ using D = PlayerDirection;
 
 class RaftsTest : public WorldFixture {
   protected:
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
-
     // Makes water cell (i, j) of map "A" a raft carrying the tree grown on (ti, tj), and puts the
     // player on it from the ground to its left.
     void BoardRaft(int i, int j, int ti, int tj) {

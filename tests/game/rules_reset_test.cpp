@@ -89,7 +89,6 @@ class ResetTest : public WorldFixture {
         Move(PlayerDirection::Top);    // to (1, 2)
         Move(PlayerDirection::Right);  // tree (1, 3) falls into the water at (1, 4)
     }
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
     void PressR() {
         Input::PressKey(Key::R);
         Frames(1);

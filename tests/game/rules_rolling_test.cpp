@@ -23,13 +23,7 @@ class RollingTest : public WorldFixture {
   protected:
     void BuildIsle(const std::vector<std::string>& rows, int row, int col) {
         Build({Level("Isle", rows)}, {"Isle", row, col});
-        auto controller = std::make_shared<AnimatorController>();
-        for (const char* s : {"Idle", "LeftMove", "RightMove", "JumpUp", "Kick", "Chop", "PushLow",
-                              "LogRollIdle", "LookOverEdge", "SitDown", "StandUp", "SitIdle"})
-            controller->AddState(s, 1.0, false);
-        auto* animator = pm->node()->CreateChild("Model")->AddComponent<Animator>();
-        animator->SetController(controller);
-        pm->anim = animator;
+        GiveModel();
     }
     // Between the cases of a table: no scene and no save files left from the case before.
     void Fresh() {
@@ -38,9 +32,6 @@ class RollingTest : public WorldFixture {
         std::filesystem::create_directories(dataDir);
     }
     FloorInfo& At(int i, int j) { return Map("Isle")->At(i, j); }
-    std::string State() const { return pm->anim->currentStateName(); }
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
     static Node* Pivot(Node* tree) { return tree->FindChild("CentralAxis"); }
 
     // Puts the small tree of (ti, tj) down as a trunk lying on (i, j), as a fall leaves it: the

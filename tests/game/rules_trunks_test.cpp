@@ -24,13 +24,7 @@ class TrunksTest : public WorldFixture {
   protected:
     void BuildIsle(const std::vector<std::string>& rows, int row, int col) {
         Build({Level("Isle", rows)}, {"Isle", row, col});
-        auto controller = std::make_shared<AnimatorController>();
-        for (const char* s : {"Idle", "LeftMove", "RightMove", "JumpUp", "Kick", "Chop", "PushLow",
-                              "LogRollIdle", "LookOverEdge", "SitDown", "StandUp", "SitIdle"})
-            controller->AddState(s, 1.0, false);
-        auto* animator = pm->node()->CreateChild("Model")->AddComponent<Animator>();
-        animator->SetController(controller);
-        pm->anim = animator;
+        GiveModel();
     }
     void Fresh() {
         World::Get().Clear();
@@ -38,9 +32,6 @@ class TrunksTest : public WorldFixture {
         std::filesystem::create_directories(dataDir);
     }
     FloorInfo& At(int i, int j) { return Map("Isle")->At(i, j); }
-    std::string State() const { return pm->anim->currentStateName(); }
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
     size_t Saves() const { return static_cast<size_t>(std::count(log.begin(), log.end(), "存档成功")); }
     static Node* Pivot(Node* tree) { return tree->FindChild("CentralAxis"); }
     bool GatheringEmpty() const {

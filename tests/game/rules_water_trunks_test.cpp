@@ -37,9 +37,6 @@ class WaterTrunkTest : public WorldFixture {
         animator->SetController(controller);
         pm->anim = animator;
     }
-    std::string State() const { return pm->anim ? pm->anim->currentStateName() : ""; }
-    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
-    void Undo() { CommandManager::Instance()->RevocationCommand(); }
     // Each move is left a second to play out, as a player waiting for the trunks to settle.
     void Go(const std::vector<D>& moves) {
         for (D d : moves) {

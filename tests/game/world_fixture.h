@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -16,6 +17,7 @@
 #include "game/persistence/local_data.h"
 #include "game/player/player_manager.h"
 #include "game/scenes/main_scene.h"
+#include "game/undo/command_manager.h"
 
 namespace dw::testing {
 
@@ -140,6 +142,20 @@ class WorldFixture : public ::testing::Test {
         World::Get().Clear();
         Build(std::move(levels), std::move(start));
     }
+
+    // A model stand-in whose animator knows every player state, so tests can read what played.
+    void GiveModel() {
+        auto controller = std::make_shared<AnimatorController>();
+        for (const char* state : {"Idle", "LeftMove", "RightMove", "JumpUp", "Kick", "Chop", "PushLow",
+                                  "LogRollIdle", "LookOverEdge", "SitDown", "StandUp", "SitIdle"})
+            controller->AddState(state, 1.0, false);
+        auto* animator = pm->node()->CreateChild("Model")->AddComponent<Animator>();
+        animator->SetController(controller);
+        pm->anim = animator;
+    }
+    std::string State() const { return pm->anim ? pm->anim->currentStateName() : ""; }
+    size_t Records() const { return CommandManager::Instance()->commandStack.size(); }
+    void Undo() { CommandManager::Instance()->RevocationCommand(); }
 
     MapController* Map(const std::string& name) { return gm->FindMap(name); }
     Node* CellNode(const std::string& map, int i, int j) {

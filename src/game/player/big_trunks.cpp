@@ -11,35 +11,11 @@
 #include "game/player/directions.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
+#include "game/player/trunk_axis.h"
 
 namespace dw {
 
 namespace {
-
-// The two big-trunk rules differ only in the axis the trunk lies along.
-struct BigTrunkAxis {
-    bool horizontal;  // lies along the Left/Right axis
-
-    bool Along(PlayerDirection d) const { return d != PlayerDirection::Stop && AlongRows(d) != horizontal; }
-    bool Parallel(FloorType t) const {
-        return horizontal ? t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk
-                          : t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk;
-    }
-    bool Crossing(FloorType t) const {
-        return horizontal ? t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk
-                          : t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk;
-    }
-    FloorType Lying() const {
-        return horizontal ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
-    }
-    FloorType Floating() const {
-        return horizontal ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
-    }
-    RollTrunkType Roll() const { return horizontal ? RollTrunkType::Y : RollTrunkType::X; }
-    // The half's cell coordinate that a slide changes: the column for a horizontal trunk.
-    int& Coordinate(FloorController& f) const { return horizontal ? f.y : f.x; }
-    int Coordinate(const FloorInfo& cell) const { return horizontal ? cell.Y : cell.X; }
-};
 
 bool IsFloating(FloorType t) {
     return t == FloorType::HorizontalWaterTrunk || t == FloorType::VerticalWaterTrunk;
@@ -81,7 +57,7 @@ void SeatHalves(MapController& map, Node* axis, const FloorInfo& F, const FloorI
     }
 }
 
-void ShiftHalves(Node* axis, const BigTrunkAxis& trunk, PlayerDirection d) {
+void ShiftHalves(Node* axis, const TrunkAxis& trunk, PlayerDirection d) {
     const GridStep s = StepOf(d);
     for (const char* name : {"Down", "Top"})
         if (FloorController* f = HalfCell(axis->FindChild(name)))
@@ -90,7 +66,7 @@ void ShiftHalves(Node* axis, const BigTrunkAxis& trunk, PlayerDirection d) {
 
 // The half that comes to lie on the cell the slide's far half leaves: the one that joins the
 // floating trunk there.
-Node* JoiningHalf(Node* axis, const BigTrunkAxis& trunk, const FloorInfo& L1) {
+Node* JoiningHalf(Node* axis, const TrunkAxis& trunk, const FloorInfo& L1) {
     Node* picked = nullptr;
     for (const auto& child : axis->children()) {
         FloorController* f = HalfCell(child.get());
@@ -110,7 +86,7 @@ void StepAfter(PlayerManager& pm) {
     pm.PlayerMove("PushLow", 0.5f, false);
 }
 
-void MoveLyingBigTrunk(PlayerManager& pm, BigTrunkAxis trunk) {
+void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
     if (!pm.nowMap || !pm.nowMap->InGrid(pm.tempX, pm.tempY)) return;
     FloorInfo& F = pm.nowMap->At(pm.tempX, pm.tempY);
     Node* A = F.Target ? F.Target->FindChild("CentralAxis") : nullptr;
@@ -182,7 +158,7 @@ void MoveLyingBigTrunk(PlayerManager& pm, BigTrunkAxis trunk) {
         // The near half bridged water: the trunk slides on and the water opens behind it.
         pm.ExecuteTreeCommand(false);
         pm.MoveBigTrunk(A, false);
-        L2.Type = trunk.Lying();
+        L2.Type = trunk.LyingBig();
         L2.Target = root;
         F.Type = FloorType::Water;
         pm.SwitchAnimation("PushLow", 0);
@@ -211,7 +187,7 @@ void MoveLyingBigTrunk(PlayerManager& pm, BigTrunkAxis trunk) {
     } else if (L1.DefaultType != FloorType::Water || L2.Type != FloorType::Water) {
         pm.ExecuteTreeCommand(false);
         pm.MoveBigTrunk(A, false);
-        L2.Type = trunk.Lying();
+        L2.Type = trunk.LyingBig();
         L2.Target = root;
         F.Type = FloorType::Normal;
         StepAfter(pm);
@@ -232,11 +208,11 @@ void MoveLyingBigTrunk(PlayerManager& pm, BigTrunkAxis trunk) {
 }  // namespace
 
 void PlayerManager::MoveHorizontalBigTrunk() {
-    MoveLyingBigTrunk(*this, BigTrunkAxis{true});
+    MoveLyingBigTrunk(*this, TrunkAxis{true});
 }
 
 void PlayerManager::MoveVerticalBigTrunk() {
-    MoveLyingBigTrunk(*this, BigTrunkAxis{false});
+    MoveLyingBigTrunk(*this, TrunkAxis{false});
 }
 
 void PlayerManager::MoveBigTrunk(Node* target, bool isWater) {

@@ -7,35 +7,11 @@
 #include "game/board/map_controller.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
+#include "game/player/trunk_axis.h"
 
 namespace dw {
 
 namespace {
-
-// The two trunk rules differ only in the axis the trunk lies along.
-struct TrunkAxis {
-    bool horizontal;  // lies along the Left/Right axis
-
-    bool Along(PlayerDirection d) const {
-        const bool leftRight = d == PlayerDirection::Left || d == PlayerDirection::Right;
-        const bool topDown = d == PlayerDirection::Top || d == PlayerDirection::Down;
-        return horizontal ? leftRight : topDown;
-    }
-    bool Parallel(FloorType t) const {
-        return horizontal ? t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk
-                          : t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk;
-    }
-    bool Crossing(FloorType t) const {
-        return horizontal ? t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk
-                          : t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk;
-    }
-    FloorType OnStump() const {
-        return horizontal ? FloorType::HorizontalStumpTrunk : FloorType::VerticalStumpTrunk;
-    }
-    FloorType Floating() const {
-        return horizontal ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
-    }
-};
 
 // Things a trunk pushed across cannot roll into.
 bool BlocksAcross(FloorType t) {

@@ -1,0 +1,37 @@
+// What the trunk rules need to know about the axis a trunk lies along.
+#pragma once
+
+#include "game/board/cell_components.h"
+#include "game/player/directions.h"
+
+namespace dw {
+
+struct TrunkAxis {
+    bool horizontal;  // lies along the Left/Right axis
+
+    // A push in this direction runs along the trunk's length.
+    bool Along(PlayerDirection d) const { return d != PlayerDirection::Stop && AlongRows(d) != horizontal; }
+    bool Parallel(FloorType t) const {
+        return horizontal ? t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk
+                          : t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk;
+    }
+    bool Crossing(FloorType t) const {
+        return horizontal ? t == FloorType::VerticalSmallTrunk || t == FloorType::VerticalBigTrunk
+                          : t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk;
+    }
+    FloorType LyingBig() const {
+        return horizontal ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
+    }
+    FloorType OnStump() const {
+        return horizontal ? FloorType::HorizontalStumpTrunk : FloorType::VerticalStumpTrunk;
+    }
+    FloorType Floating() const {
+        return horizontal ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
+    }
+    RollTrunkType Roll() const { return horizontal ? RollTrunkType::Y : RollTrunkType::X; }
+    // The cell coordinate that a slide along the trunk changes: the column for a horizontal one.
+    int& Coordinate(FloorController& f) const { return horizontal ? f.y : f.x; }
+    int Coordinate(const FloorInfo& cell) const { return horizontal ? cell.Y : cell.X; }
+};
+
+}  // namespace dw
