@@ -195,6 +195,14 @@ TEST_F(BuilderTest, ThePlayerStandsOnTheSavedCellAndTheRigLooksAtItsMap) {
     ExpectVec(gm->node()->localPosition(), Map("Reef")->centerPoint);
 }
 
+TEST_F(BuilderTest, APlayerWhoQuitOnAStumpStandsOnItAgain) {
+    Config::SavePlayerData({"Isle", 0, 2});
+    Build({Level("Isle", {"..s"})}, {"Isle", 0, 0});
+    EXPECT_TRUE(pm->isStump);
+    EXPECT_FALSE(pm->isRaft);
+    EXPECT_NEAR(pm->node()->position().y, 0.75f, 1e-5f);
+}
+
 TEST_F(BuilderTest, APlayerFileNamingNoMapStartsOnTheFirstMapsDefaultCell) {
     Config::SavePlayerData({"Gone", 9, 9});
     LevelAsset isle = Level("Isle", {"...", "..."});

@@ -289,6 +289,8 @@ void GameManager::InitPlayerData() {
     pm->nowX = x;
     pm->nowY = y;
     pm->InitInfo();
+    // A player who quit standing on a raft, a log or a stump stands on it again.
+    pm->SetStandingFlagsFromCell();
     const Vec3 p = map->node()->position();
     const float h = map->InGrid(x, y) && map->At(x, y).Type == FloorType::Stump ? 0.75f : 0.5f;
     pm->node()->SetLocalPosition({p.x + y, p.y + h, p.z + x});

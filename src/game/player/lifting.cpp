@@ -203,6 +203,9 @@ void PlayerManager::SetLiftRaft(Node* target, FloorInfo& targetFloorInfo, bool s
     seq->Insert(0.0, TipTween(P, d));
     seq->Insert(0.0, DoLocalMoveY(P, -0.5f, 0.5)->SetEase(Ease::Linear));
     seq->Insert(0.7, DoLocalMoveY(P, -0.25f, 0.2)->SetEase(Ease::Linear));
+    // The new raft must survive a quit before the next move saves; a timer of a second still
+    // fires if the next move comes first.
+    SaveLevelAnim(1.0f);
 }
 
 void PlayerManager::RollTrunkRaftStatus(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,

@@ -47,4 +47,31 @@ void PlayerManager::InitInfo() {
     }
 }
 
+void PlayerManager::SetStandingFlagsFromCell() {
+    isStump = isRaft = isTrunk = isHorizontalWaterTrunk = isVerticalWaterTrunk = false;
+    const FloorInfo* cell = nowMap ? nowMap->Find(nowX, nowY) : nullptr;
+    switch (cell ? cell->Type : FloorType::Water) {
+        case FloorType::Stump:
+            isStump = true;
+            break;
+        case FloorType::Raft:
+            isRaft = true;
+            break;
+        case FloorType::HorizontalWaterTrunk:
+            isHorizontalWaterTrunk = true;
+            break;
+        case FloorType::VerticalWaterTrunk:
+            isVerticalWaterTrunk = true;
+            break;
+        case FloorType::HorizontalSmallTrunk:
+        case FloorType::VerticalSmallTrunk:
+        case FloorType::HorizontalBigTrunk:
+        case FloorType::VerticalBigTrunk:
+            isTrunk = true;
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace dw

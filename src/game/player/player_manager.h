@@ -112,6 +112,8 @@ class PlayerManager : public Singleton<PlayerManager> {
     void PlayerMove(const std::string& animName, float moveY, bool isSaveInfo);
     // Gathers the current map's tree pivots, log pieces and their effect nodes for saving.
     void InitInfo();
+    // Sets the one standing flag that the player's cell calls for and clears the others.
+    void SetStandingFlagsFromCell();
     // Whether a distance-d look from the target stays inside the grid.
     bool TargetInGrid(int distance) const;
 

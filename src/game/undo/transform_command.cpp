@@ -107,33 +107,8 @@ void TransformCommand::RevocationPlayerInfo() {
     if (!pm) return;
     pm->nowX = playerNowX;
     pm->nowY = playerNowY;
-    const FloorInfo* cell = pm->nowMap ? pm->nowMap->Find(playerNowX, playerNowY) : nullptr;
-    // A player stands on one thing at a time: the restored cell says which, and every other
-    // standing flag goes, so a flag left over from the undone move cannot steer the next one.
-    pm->isStump = pm->isRaft = pm->isTrunk = false;
-    pm->isHorizontalWaterTrunk = pm->isVerticalWaterTrunk = false;
-    switch (cell ? cell->Type : FloorType::Water) {
-        case FloorType::Stump:
-            pm->isStump = true;
-            break;
-        case FloorType::Raft:
-            pm->isRaft = true;
-            break;
-        case FloorType::HorizontalWaterTrunk:
-            pm->isHorizontalWaterTrunk = true;
-            break;
-        case FloorType::VerticalWaterTrunk:
-            pm->isVerticalWaterTrunk = true;
-            break;
-        case FloorType::HorizontalSmallTrunk:
-        case FloorType::VerticalSmallTrunk:
-        case FloorType::HorizontalBigTrunk:
-        case FloorType::VerticalBigTrunk:
-            pm->isTrunk = true;
-            break;
-        default:
-            break;
-    }
+    // One flag at a time: one left over from the undone move would steer the next one wrongly.
+    pm->SetStandingFlagsFromCell();
 }
 
 void TransformCommand::RevocationCommand() {
