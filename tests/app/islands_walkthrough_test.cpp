@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "dump_records.h"
 #include "engine/json_record.h"
 #include "game/board/level_data.h"
 
@@ -24,76 +25,6 @@ using F = FloorType;
 const std::string kScripts = DRIFTWOOD_FIXTURES "/islands/";
 const std::vector<std::string> kRoute = {"1_bridge.txt", "2_raft.txt", "3_teleport.txt", "4_reset.txt"};
 const std::string kMeadowPadButton = "AllLevel/Meadow/Floor_1_4/Transmit/Canvas/SwitchBtn";
-
-// What the runner's "dump" prints.
-struct PlayerDump {
-    std::string map;
-    int x = -1, y = -1;
-    bool isStump = false, isTrunk = false, isRaft = false;
-    bool isHorizontalWaterTrunk = false, isVerticalWaterTrunk = false, isSitDown = false;
-
-    template <class V>
-    void Fields(V& v) {
-        v("map", map);
-        v("x", x);
-        v("y", y);
-        v("isStump", isStump);
-        v("isTrunk", isTrunk);
-        v("isRaft", isRaft);
-        v("isHorizontalWaterTrunk", isHorizontalWaterTrunk);
-        v("isVerticalWaterTrunk", isVerticalWaterTrunk);
-        v("isSitDown", isSitDown);
-    }
-
-    std::string Standing() const {
-        std::string out;
-        auto add = [&out](bool set, const char* name) {
-            if (!set) return;
-            if (!out.empty()) out += ",";
-            out += name;
-        };
-        add(isStump, "isStump");
-        add(isTrunk, "isTrunk");
-        add(isRaft, "isRaft");
-        add(isHorizontalWaterTrunk, "isHorizontalWaterTrunk");
-        add(isVerticalWaterTrunk, "isVerticalWaterTrunk");
-        add(isSitDown, "isSitDown");
-        return out;
-    }
-};
-
-struct MapDump {
-    std::string map;
-    bool unlocked = false;
-    std::vector<std::vector<int>> rows, defaults;  // row 0 first
-    PlayerDump player;
-    bool playerIsMove = false;
-    int undo = -1;
-
-    template <class V>
-    void Fields(V& v) {
-        v("map", map);
-        v("unlocked", unlocked);
-        v("rows", rows);
-        v("defaults", defaults);
-        v("player", player);
-        v("playerIsMove", playerIsMove);
-        v("undo", undo);
-    }
-};
-
-struct NodeDump {
-    std::string path;
-    bool active = false;
-    std::vector<float> position;
-
-    template <class V>
-    void Fields(V& v) {
-        v("path", path);
-        v("active", active);
-        v("position", position);
-    }
-};
 
 struct RunResult {
     int status = -1;
