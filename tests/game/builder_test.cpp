@@ -151,6 +151,26 @@ TEST_F(BuilderTest, FelledTreesComeBackWhereTheyFellWithTheirLogsLinked) {
     ExpectVec(other->FindChild("CentralAxis")->localEulerAngles(), {0, 0, 0});
 }
 
+TEST_F(BuilderTest, ALogAtRestInWaterIsItsCellsDefaultAgainAfterARestart) {
+    LevelAsset authored = Level("Isle", {".t~"});
+    LevelAsset saved = authored;
+    saved.allFloor[0].nowRow[1].floorType = FloorType::Stump;
+    CreateFloorInfo& water = saved.allFloor[0].nowRow[2];
+    water.floorStyle = 10;
+    water.floorType = FloorType::HorizontalWaterTrunk;
+    water.isOtherTrunk = true;
+    water.trunkInfoLevel = "Isle";
+    water.trunkInfoY = 1;
+    Config::SaveLevelData(saved, "Isle");
+
+    Build({authored}, {"Isle", 0, 0});
+    const FloorInfo& cell = Map("Isle")->At(0, 2);
+    EXPECT_EQ(cell.Type, FloorType::HorizontalWaterTrunk);
+    EXPECT_EQ(cell.DefaultType, FloorType::HorizontalWaterTrunk);
+    EXPECT_EQ(cell.Target, Map("Isle")->At(0, 1).Target);
+    EXPECT_EQ(cell.DefaultTarget, cell.Target);
+}
+
 TEST_F(BuilderTest, APivotMovedOntoAnotherNodeIsPutBackUnderIt) {
     LevelAsset isle = Level("Isle", {".t.", "..."});
     LevelAsset reef = Level("Reef", {"..."}, {0, 0, 6});

@@ -220,6 +220,14 @@ void GameManager::RestoreFelledTrees() {
                     FloorInfo& cell = mc->At(f->x, f->y);
                     cell.Target = ownerMap->At(c.trunkInfoX, c.trunkInfoY).Target;
                     cell.NowMapStatus = c.nowMapStatus;
+                    // A log at rest in open water made the water its default in play; the file
+                    // keeps the authored default (so that F1 can clear it), so it is made again.
+                    const bool floating = cell.Type == FloorType::HorizontalWaterTrunk ||
+                                          cell.Type == FloorType::VerticalWaterTrunk;
+                    if (floating && cell.DefaultType == FloorType::Water) {
+                        cell.DefaultType = cell.Type;
+                        cell.DefaultTarget = cell.Target;
+                    }
                 } else {
                     Log::Warning("Map '" + level.name + "': the log on row " + std::to_string(f->x) +
                                  " column " + std::to_string(f->y) +
