@@ -1,7 +1,9 @@
 // The built-in world between its islands, played by keys from a new game: over Meadow's east log
 // bridge into Pines, a raft built in Pines' inlet and ridden north to Totem, Totem's teleport pad
 // back to Meadow's, a reset of Meadow undone with Z, and a restart that rebuilds every island as
-// the player left it. The route is the scripts in fixtures/islands.
+// the player left it. The route is the scripts in fixtures/islands. Played on from there: back into
+// Meadow along the log, a big tree in Pines felled, rolled and slid, a reset of Totem that keeps the
+// raft from Pines, and Z until no move is left.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +26,8 @@ using F = FloorType;
 
 const std::string kScripts = DRIFTWOOD_FIXTURES "/islands/";
 const std::vector<std::string> kRoute = {"1_bridge.txt", "2_raft.txt", "3_teleport.txt", "4_reset.txt"};
+// Played after the route: back along the log, a big tree in Pines, a reset of Totem.
+const std::vector<std::string> kMore = {"5_back.txt", "6_big_tree.txt", "7_totem_reset.txt"};
 const std::string kMeadowPadButton = "AllLevel/Meadow/Floor_1_4/Transmit/Canvas/SwitchBtn";
 
 struct RunResult {
@@ -40,10 +44,14 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::string Route() {
+std::string Scripts(const std::vector<std::string>& names) {
     std::string script;
-    for (const std::string& name : kRoute) script += ReadFile(kScripts + name) + "\n";
+    for (const std::string& name : names) script += ReadFile(kScripts + name) + "\n";
     return script;
+}
+
+std::string Route() {
+    return Scripts(kRoute);
 }
 
 // The name of every dump of a script: the last "# shows:" line above it.
@@ -231,24 +239,24 @@ const std::vector<Shows> kRouteShows = {
      {{5, 10, F::Stump, F::SmallTree}, {5, 11, F::HorizontalWaterTrunk, F::HorizontalWaterTrunk}}},
 };
 
-size_t IndexOf(const char* label) {
-    for (size_t k = 0; k < kRouteShows.size(); ++k)
-        if (std::string(kRouteShows[k].label) == label) return k;
+size_t IndexIn(const std::vector<Shows>& table, const char* label) {
+    for (size_t k = 0; k < table.size(); ++k)
+        if (std::string(table[k].label) == label) return k;
     ADD_FAILURE() << "no dump named " << label;
     return 0;
 }
 
-TEST_F(IslandsWalkthroughTest, BridgeRaftTeleportAndResetFromANewGame) {
-    const std::string route = Route();
-    ASSERT_EQ(DumpLabels(route).size(), kRouteShows.size())
-        << "the scripts and this table must name the same dumps";
-    const RunResult run = Play(route);
-    ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_EQ(run.dumps.size(), kRouteShows.size());
-    const std::vector<std::string> labels = DumpLabels(route);
+size_t IndexOf(const char* label) {
+    return IndexIn(kRouteShows, label);
+}
 
-    for (size_t k = 0; k < kRouteShows.size(); ++k) {
-        const Shows& want = kRouteShows[k];
+// Every dump of a run against its row of the table, matched by the script's labels.
+void ExpectShows(const std::string& script, const RunResult& run, const std::vector<Shows>& table) {
+    const std::vector<std::string> labels = DumpLabels(script);
+    ASSERT_EQ(labels.size(), table.size()) << "the scripts and this table must name the same dumps";
+    ASSERT_EQ(run.dumps.size(), table.size());
+    for (size_t k = 0; k < table.size(); ++k) {
+        const Shows& want = table[k];
         const MapDump& now = run.dumps[k];
         SCOPED_TRACE(want.label);
         ASSERT_EQ(labels[k], want.label);
@@ -265,6 +273,13 @@ TEST_F(IslandsWalkthroughTest, BridgeRaftTeleportAndResetFromANewGame) {
             EXPECT_EQ(now.defaults[c.row][c.col], static_cast<int>(c.defaultType));
         }
     }
+}
+
+TEST_F(IslandsWalkthroughTest, BridgeRaftTeleportAndResetFromANewGame) {
+    const std::string route = Route();
+    const RunResult run = Play(route);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_NO_FATAL_FAILURE(ExpectShows(route, run, kRouteShows));
 
     // On the pad the camera pulls out and every pad shows its button; input waits for the tap.
     EXPECT_FALSE(run.dumps[IndexOf("on Totem's pad")].playerIsMove);
@@ -311,6 +326,152 @@ TEST_F(IslandsWalkthroughTest, ARestartRebuildsEveryIslandWhereThePlayerLeftOff)
     }
     // The raft stays where it came to rest on Totem.
     EXPECT_EQ(second.dumps[2].rows[1][7], static_cast<int>(F::Raft));
+}
+
+// After the route, in the dumps of the scripts kMore and of the undo lines the test adds.
+const std::vector<Shows> kMoreShows = {
+    // 5_back.txt: from Meadow's stump along the log into Pines, and back the same way.
+    {"back on Pines",
+     "Pines",
+     true,
+     "Pines",
+     5,
+     2,
+     "",
+     49,
+     {{5, 1, F::HorizontalWaterTrunk, F::HorizontalWaterTrunk}, {5, 2, F::Normal, F::Normal}}},
+    {"on the log in Pines", "Pines", true, "Pines", 5, 1, "isHorizontalWaterTrunk", 50, {}},
+    // Into the water past the log's end is Meadow's stump; a map change clears the standing
+    // flags, so the player stands there as on the ground.
+    {"back on Meadow",
+     "Meadow",
+     true,
+     "Meadow",
+     5,
+     10,
+     "",
+     51,
+     {{5, 10, F::Stump, F::SmallTree}, {5, 11, F::HorizontalWaterTrunk, F::HorizontalWaterTrunk}}},
+    {"Pines behind the log",
+     "Pines",
+     true,
+     "Meadow",
+     5,
+     10,
+     "",
+     51,
+     {{5, 1, F::HorizontalWaterTrunk, F::HorizontalWaterTrunk}}},
+    // 6_big_tree.txt: a big trunk on ground lies over two cells and keeps them as defaults.
+    {"big tree felled south",
+     "Pines",
+     true,
+     "Pines",
+     7,
+     5,
+     "",
+     59,
+     {{6, 5, F::Stump, F::BigTree},
+      {5, 5, F::VerticalBigTrunk, F::Normal},
+      {4, 5, F::VerticalBigTrunk, F::Normal},
+      {3, 5, F::Obstacle, F::Obstacle}}},
+    {"big trunk rolled east",
+     "Pines",
+     true,
+     "Pines",
+     5,
+     4,
+     "",
+     63,
+     {{5, 5, F::Normal, F::Normal},
+      {4, 5, F::Normal, F::Normal},
+      {5, 6, F::VerticalBigTrunk, F::Normal},
+      {4, 6, F::VerticalBigTrunk, F::Normal},
+      {5, 7, F::Obstacle, F::Obstacle}}},
+    {"big trunk slid south",
+     "Pines",
+     true,
+     "Pines",
+     5,
+     6,
+     "",
+     69,
+     {{5, 6, F::Normal, F::Normal},
+      {4, 6, F::VerticalBigTrunk, F::Normal},
+      {3, 6, F::VerticalBigTrunk, F::Normal},
+      {2, 6, F::Stump, F::Stump}}},
+    {"Pines coin taken", "Pines", true, "Pines", 7, 8, "", 73, {{7, 8, F::Normal, F::Normal}}},
+    // 7_totem_reset.txt
+    {"Meadow again", "Meadow", true, "Meadow", 5, 10, "", 83, {{5, 10, F::Stump, F::SmallTree}}},
+    {"beside Totem's pad",
+     "Totem",
+     true,
+     "Totem",
+     7,
+     5,
+     "",
+     91,
+     {{7, 4, F::Transmit, F::Transmit}, {1, 7, F::Raft, F::Water}}},
+    // The raft came from Pines: a reset of Totem leaves it where it rests.
+    {"Totem reset",
+     "Totem",
+     true,
+     "Totem",
+     2,
+     7,
+     "",
+     92,
+     {{1, 7, F::Raft, F::Water}, {2, 7, F::Normal, F::Normal}}},
+    // Z as many times as there are moves: back to the start; a visited map stays unlocked.
+    {"all undone", "Meadow", true, "Meadow", 5, 6, "", 0, {}},
+    {"Pines all undone", "Pines", true, "Meadow", 5, 6, "", 0, {{7, 8, F::Normal, F::Normal}}},
+    {"Totem all undone", "Totem", true, "Meadow", 5, 6, "", 0, {{1, 7, F::Water, F::Water}}},
+    {"one more Z", "Meadow", true, "Meadow", 5, 6, "", 0, {}},
+};
+
+// Z once per recorded move, then the three maps.
+std::string UndoEverything(int moves) {
+    std::string script;
+    for (int k = 0; k < moves; ++k) script += "key Z\nwait 0.6\n";
+    script += "# shows: all undone\ndump\n# shows: Pines all undone\ndump Pines\n";
+    script += "# shows: Totem all undone\ndump Totem\n";
+    return script + "key Z\nwait 0.6\n# shows: one more Z\ndump\n";
+}
+
+TEST_F(IslandsWalkthroughTest, BackAlongTheLogABigTreeATotemResetAndEveryMoveUndone) {
+    const int moves = kMoreShows[IndexIn(kMoreShows, "Totem reset")].undo;
+    const std::string route = Route(), more = Scripts(kMore) + UndoEverything(moves);
+    const RunResult run = Play(route + more);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.dumps.size(), kRouteShows.size() + kMoreShows.size());
+    RunResult after = run;
+    after.dumps.erase(after.dumps.begin(), after.dumps.begin() + kRouteShows.size());
+    ASSERT_NO_FATAL_FAILURE(ExpectShows(more, after, kMoreShows));
+    auto at = [&after](const char* label) -> const MapDump& {
+        return after.dumps[IndexIn(kMoreShows, label)];
+    };
+
+    // The reset brings Totem back as authored but for the raft; the route's first dumps are each
+    // map as authored.
+    const MapDump& totemThen = run.dumps[IndexOf("Totem before a visit")];
+    MapDump totemReset = at("Totem reset");
+    ASSERT_EQ(totemReset.rows.size(), totemThen.rows.size());
+    totemReset.rows[1][7] = static_cast<int>(F::Water);
+    EXPECT_EQ(totemReset.rows, totemThen.rows);
+    EXPECT_EQ(totemReset.defaults, totemThen.defaults);
+
+    // Undoing every move returns every map to its first dump; the coin taken stays taken.
+    const std::vector<std::pair<const char*, const char*>> maps = {
+        {"start", "all undone"},
+        {"Pines before a visit", "Pines all undone"},
+        {"Totem before a visit", "Totem all undone"}};
+    for (const auto& [then, now] : maps) {
+        SCOPED_TRACE(now);
+        MapDump first = run.dumps[IndexOf(then)];
+        if (first.map == "Pines") first.rows[7][8] = first.defaults[7][8] = static_cast<int>(F::Normal);
+        EXPECT_EQ(at(now).rows, first.rows);
+        EXPECT_EQ(at(now).defaults, first.defaults);
+    }
+    EXPECT_EQ(at("one more Z").rows, at("all undone").rows) << "with no moves left Z does nothing";
 }
 
 }  // namespace
