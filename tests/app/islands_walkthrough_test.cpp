@@ -341,15 +341,14 @@ const std::vector<Shows> kMoreShows = {
      49,
      {{5, 1, F::HorizontalWaterTrunk, F::HorizontalWaterTrunk}, {5, 2, F::Normal, F::Normal}}},
     {"on the log in Pines", "Pines", true, "Pines", 5, 1, "isHorizontalWaterTrunk", 50, {}},
-    // Into the water past the log's end is Meadow's stump; a map change clears the standing
-    // flags, so the player stands there as on the ground.
+    // Into the water past the log's end is Meadow's stump, and the player stands on it.
     {"back on Meadow",
      "Meadow",
      true,
      "Meadow",
      5,
      10,
-     "",
+     "isStump",
      51,
      {{5, 10, F::Stump, F::SmallTree}, {5, 11, F::HorizontalWaterTrunk, F::HorizontalWaterTrunk}}},
     {"Pines behind the log",
@@ -358,7 +357,7 @@ const std::vector<Shows> kMoreShows = {
      "Meadow",
      5,
      10,
-     "",
+     "isStump",
      51,
      {{5, 1, F::HorizontalWaterTrunk, F::HorizontalWaterTrunk}}},
     // 6_big_tree.txt: a big trunk on ground lies over two cells and keeps them as defaults.
@@ -401,7 +400,7 @@ const std::vector<Shows> kMoreShows = {
       {2, 6, F::Stump, F::Stump}}},
     {"Pines coin taken", "Pines", true, "Pines", 7, 8, "", 73, {{7, 8, F::Normal, F::Normal}}},
     // 7_totem_reset.txt
-    {"Meadow again", "Meadow", true, "Meadow", 5, 10, "", 83, {{5, 10, F::Stump, F::SmallTree}}},
+    {"Meadow again", "Meadow", true, "Meadow", 5, 10, "isStump", 83, {{5, 10, F::Stump, F::SmallTree}}},
     {"beside Totem's pad",
      "Totem",
      true,

@@ -127,6 +127,8 @@ void PlayerManager::SwitchLevel() {
     DoLocalMove(gm->node(), map->centerPoint, 0.3)->SetEase(Ease::Linear);
     const bool stump = c->defaultType == FloorType::SmallTree || c->defaultType == FloorType::BigTree;
     PlayerMove("JumpUp", stump ? 0.75f : 0.5f, false);
+    // The player lands on whatever the tile holds; on a stump or a log the next move must know.
+    SetStandingFlagsFromCell();
     InitInfo();
     PlaySound(Sound::PlayerMove);
 }
