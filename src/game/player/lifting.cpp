@@ -10,6 +10,8 @@
 #include "game/board/map_controller.h"
 #include "game/player/player_manager.h"
 #include "game/player/roll_trunk_data.h"
+#include "game/undo/command_manager.h"
+#include "game/undo/transform_command.h"
 
 namespace dw {
 
@@ -192,6 +194,13 @@ void PlayerManager::SetLiftRaft(Node* target, FloorInfo& targetFloorInfo, bool s
     Node* P = Pivot(target);
     if (!P) return;
     const PlayerDirection d = playerDirection;
+    // The record is built after the pivot is re-seated, so the pivot's and the log body's poses
+    // from before it are added to it: undo then leaves the trunk arranged as it was, not only
+    // placed where it was.
+    Node* body = P->FindChild("shugan1");
+    const Vec3 pivotPos = P->localPosition(), pivotEuler = P->localEulerAngles();
+    const Vec3 bodyPos = body ? body->localPosition() : Vec3(0.0f);
+    const Vec3 bodyEuler = body ? body->localEulerAngles() : Vec3(0.0f);
     SetCentralAxis(target, setCentralAxis);
     SequencePtr seq = NewSequence();
     // Like the arrival it goes with, the rocking is brought to its end by the next trunk move.
@@ -200,6 +209,11 @@ void PlayerManager::SetLiftRaft(Node* target, FloorInfo& targetFloorInfo, bool s
     SetWaterTrunkRotateAnim(P, targetFloorInfo, AlongRows(d) ? RollTrunkType::X : RollTrunkType::Y, true,
                             false);
     ExecuteTreeCommand(false);
+    if (auto* commands = CommandManager::Instance(); commands && !commands->commandStack.empty())
+        if (auto record = std::dynamic_pointer_cast<TransformCommand>(commands->commandStack.back())) {
+            record->AddTarget(P, pivotPos, pivotEuler);
+            if (body && body->parent() == P) record->AddTarget(body, bodyPos, bodyEuler);
+        }
     seq->Insert(0.0, TipTween(P, d));
     seq->Insert(0.0, DoLocalMoveY(P, -0.5f, 0.5)->SetEase(Ease::Linear));
     seq->Insert(0.7, DoLocalMoveY(P, -0.25f, 0.2)->SetEase(Ease::Linear));
