@@ -1,8 +1,17 @@
-// The runner's "dump" and "print" lines as records, for tests that play the real binary.
+// The runner's "dump" and "print" lines as records, and one headless run of the real binary,
+// for the tests that play the game through its script lines.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/json_record.h"
 
 namespace dw {
 
@@ -81,5 +90,51 @@ struct NodeDump {
         v("scale", scale);
     }
 };
+
+struct RunResult {
+    int status = -1;
+    std::vector<MapDump> dumps;
+    std::vector<NodeDump> prints;
+    std::string errors;
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the game headless on the built-in world: the script and the output files go in
+// `work`, saves in `data`, which lives on between runs as a player's data folder does.
+inline RunResult PlayBuiltInWorld(const std::string& work, const std::string& data,
+                                  const std::string& script) {
+    const std::string scriptPath = work + "/script.txt";
+    std::ofstream(scriptPath) << script;
+    const std::string out = work + "/out.txt", err = work + "/err.txt";
+    const std::string command = std::string("'") + DRIFTWOOD_BINARY +
+                                "' --headless --scene Main --seed 7 --data '" + data + "' --script '" +
+                                scriptPath + "' >'" + out + "' 2>'" + err + "'";
+    RunResult run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream o(out);
+    for (std::string line; std::getline(o, line);) {
+        std::string error;
+        if (line.rfind("{\"map\"", 0) == 0) {
+            MapDump dump;
+            EXPECT_TRUE(FromJson(line, dump, &error)) << error << "\n" << line;
+            run.dumps.push_back(std::move(dump));
+        } else if (line.rfind("{\"path\"", 0) == 0) {
+            NodeDump node;
+            EXPECT_TRUE(FromJson(line, node, &error)) << error << "\n" << line;
+            run.prints.push_back(std::move(node));
+        } else {
+            ADD_FAILURE() << "unexpected output: " << line;
+        }
+    }
+    run.errors = ReadFile(err);
+    return run;
+}
 
 }  // namespace dw

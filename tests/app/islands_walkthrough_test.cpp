@@ -30,20 +30,6 @@ const std::vector<std::string> kRoute = {"1_bridge.txt", "2_raft.txt", "3_telepo
 const std::vector<std::string> kMore = {"5_back.txt", "6_big_tree.txt", "7_totem_reset.txt"};
 const std::string kMeadowPadButton = "AllLevel/Meadow/Floor_1_4/Transmit/Canvas/SwitchBtn";
 
-struct RunResult {
-    int status = -1;
-    std::vector<MapDump> dumps;
-    std::vector<NodeDump> prints;
-    std::string errors;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Scripts(const std::vector<std::string>& names) {
     std::string script;
     for (const std::string& name : names) script += ReadFile(kScripts + name) + "\n";
@@ -80,34 +66,7 @@ class IslandsWalkthroughTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(work); }
 
     // One run of the game on the built-in world; the data folder lives on between runs.
-    RunResult Play(const std::string& script) {
-        const std::string scriptPath = work + "/script.txt";
-        std::ofstream(scriptPath) << script;
-        const std::string out = work + "/out.txt", err = work + "/err.txt";
-        const std::string command = std::string("'") + DRIFTWOOD_BINARY +
-                                    "' --headless --scene Main --seed 7 --data '" + data + "' --script '" +
-                                    scriptPath + "' >'" + out + "' 2>'" + err + "'";
-        RunResult run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream o(out);
-        for (std::string line; std::getline(o, line);) {
-            std::string error;
-            if (line.rfind("{\"map\"", 0) == 0) {
-                MapDump dump;
-                EXPECT_TRUE(FromJson(line, dump, &error)) << error << "\n" << line;
-                run.dumps.push_back(std::move(dump));
-            } else if (line.rfind("{\"path\"", 0) == 0) {
-                NodeDump node;
-                EXPECT_TRUE(FromJson(line, node, &error)) << error << "\n" << line;
-                run.prints.push_back(std::move(node));
-            } else {
-                ADD_FAILURE() << "unexpected output: " << line;
-            }
-        }
-        run.errors = ReadFile(err);
-        return run;
-    }
+    RunResult Play(const std::string& script) { return PlayBuiltInWorld(work, data, script); }
 
     std::string work, data;
 };

@@ -28,20 +28,6 @@ const std::string kScripts = DRIFTWOOD_FIXTURES "/walkthrough/";
 const std::vector<std::string> kRoute = {"1_pond.txt", "2_pair.txt", "3_lane.txt"};
 const std::string kMeadow = DRIFTWOOD_FIXTURES "/../../assets/levels/Meadow.json";
 
-struct RunResult {
-    int status = -1;
-    std::vector<MapDump> dumps;
-    std::vector<NodeDump> prints;
-    std::string errors;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Route() {
     std::string script;
     for (const std::string& name : kRoute) script += ReadFile(kScripts + name) + "\n";
@@ -115,34 +101,7 @@ class WalkthroughTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(work); }
 
     // One run of the game on the built-in world; the data folder lives on between runs.
-    RunResult Play(const std::string& script) {
-        const std::string scriptPath = work + "/script.txt";
-        std::ofstream(scriptPath) << script;
-        const std::string out = work + "/out.txt", err = work + "/err.txt";
-        const std::string command = std::string("'") + DRIFTWOOD_BINARY +
-                                    "' --headless --scene Main --seed 7 --data '" + data + "' --script '" +
-                                    scriptPath + "' >'" + out + "' 2>'" + err + "'";
-        RunResult run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream o(out);
-        for (std::string line; std::getline(o, line);) {
-            std::string error;
-            if (line.rfind("{\"map\"", 0) == 0) {
-                MapDump dump;
-                EXPECT_TRUE(FromJson(line, dump, &error)) << error << "\n" << line;
-                run.dumps.push_back(std::move(dump));
-            } else if (line.rfind("{\"path\"", 0) == 0) {
-                NodeDump node;
-                EXPECT_TRUE(FromJson(line, node, &error)) << error << "\n" << line;
-                run.prints.push_back(std::move(node));
-            } else {
-                ADD_FAILURE() << "unexpected output: " << line;
-            }
-        }
-        run.errors = ReadFile(err);
-        return run;
-    }
+    RunResult Play(const std::string& script) { return PlayBuiltInWorld(work, data, script); }
 
     std::string work, data;
 };
