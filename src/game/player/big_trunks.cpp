@@ -87,14 +87,10 @@ void StepAfter(PlayerManager& pm) {
 }
 
 void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
-    if (!pm.nowMap || !pm.nowMap->InGrid(pm.tempX, pm.tempY)) return;
-    FloorInfo& F = pm.nowMap->At(pm.tempX, pm.tempY);
-    Node* A = F.Target ? F.Target->FindChild("CentralAxis") : nullptr;
-    if (!A) {
-        Log::Warning("The big trunk at row " + std::to_string(F.X) + " column " + std::to_string(F.Y) +
-                     " has no pivot");
-        return;
-    }
+    FloorInfo* pushed = nullptr;
+    Node* A = PushedTrunkPivot(pm, "big trunk", &pushed);
+    if (!A) return;
+    FloorInfo& F = *pushed;
     const PlayerDirection direction = pm.playerDirection;
     const bool along = trunk.Along(direction);
 

@@ -1,7 +1,11 @@
 // What the trunk rules need to know about the axis a trunk lies along.
 #pragma once
 
+#include <string>
+
+#include "engine/log.h"
 #include "game/board/cell_components.h"
+#include "game/board/map_controller.h"
 #include "game/player/directions.h"
 
 namespace dw {
@@ -33,5 +37,18 @@ struct TrunkAxis {
     int& Coordinate(FloorController& f) const { return horizontal ? f.y : f.x; }
     int Coordinate(const FloorInfo& cell) const { return horizontal ? cell.Y : cell.X; }
 };
+
+// The pushed cell (tempX, tempY) and the pivot of the trunk on it; null, with a log line, when
+// the cell is off the map or its trunk has no pivot.
+inline Node* PushedTrunkPivot(PlayerManager& pm, const char* what, FloorInfo** cell) {
+    if (!pm.nowMap || !pm.nowMap->InGrid(pm.tempX, pm.tempY)) return nullptr;
+    FloorInfo& c = pm.nowMap->At(pm.tempX, pm.tempY);
+    *cell = &c;
+    Node* pivot = c.Target ? c.Target->FindChild("CentralAxis") : nullptr;
+    if (!pivot)
+        Log::Warning(std::string("The ") + what + " at row " + std::to_string(c.X) + " column " +
+                     std::to_string(c.Y) + " has no pivot");
+    return pivot;
+}
 
 }  // namespace dw

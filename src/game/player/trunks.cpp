@@ -51,14 +51,10 @@ void GatherTrunk(PlayerManager& pm, Node* axis, const FloorInfo& cell, const Flo
 }
 
 void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
-    if (!pm.nowMap || !pm.nowMap->InGrid(pm.tempX, pm.tempY)) return;
-    FloorInfo& C = pm.nowMap->At(pm.tempX, pm.tempY);
-    Node* A = C.Target ? C.Target->FindChild("CentralAxis") : nullptr;
-    if (!A) {
-        Log::Warning("The trunk at row " + std::to_string(C.X) + " column " + std::to_string(C.Y) +
-                     " has no pivot");
-        return;
-    }
+    FloorInfo* pushed = nullptr;
+    Node* A = PushedTrunkPivot(pm, "trunk", &pushed);
+    if (!A) return;
+    FloorInfo& C = *pushed;
     const PlayerDirection direction = pm.playerDirection;
     const bool along = axis.Along(direction);
     const bool onStump = C.Type == axis.OnStump();
