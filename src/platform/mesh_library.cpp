@@ -655,10 +655,10 @@ MeshData BuildMesh(std::string_view name) {
 }
 
 std::vector<std::string> KnownMeshNames() {
-    return {"tile_1",      "tile_2",        "tile_3",         "tile_4",        "tile_float",  "trunk",
-            "stump",       "foliage_small", "foliage_big",    "rock",          "box_body",    "box_lid",
-            "key",         "coin",          "dream_fragment", "teleport_pad",  "ripple",      "player_body",
-            "player_head", "player_arm",    "player_leg",     "player_foot",   "player_ball", "player_disc",
+    return {"tile_1",      "tile_2",        "tile_3",         "tile_4",         "tile_float",  "trunk",
+            "stump",       "foliage_small", "foliage_big",    "rock",           "box_body",    "box_lid",
+            "key",         "coin",          "dream_fragment", "teleport_pad",   "ripple",      "player_body",
+            "player_head", "player_arm",    "player_leg",     "player_foot",    "player_ball", "player_disc",
             "player_cone", "player_hood",   "player_leaf",    "player_hat_cap", "player_hair", "player_glow"};
 }
 

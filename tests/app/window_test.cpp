@@ -108,8 +108,8 @@ class WindowTest : public ::testing::Test {
             dup2(devnull, 1);
             dup2(devnull, 2);
             const std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -152,8 +152,8 @@ class WindowTest : public ::testing::Test {
         const fs::path data = dir_ / ("data_" + name);
         // The system's GL driver, D-Bus and fontconfig keep allocations to the end of the
         // process; leak checks of the game itself run in the headless runner tests.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(display_) + " '" +
-                                    DRIFTWOOD_BINARY +
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(display_) +
+                                    " '" + DRIFTWOOD_BINARY +
                                     "' --scene Main --fixed-step --seed 7 --levels '" + DRIFTWOOD_FIXTURES +
                                     "/window' --data '" + data.string() + "' --script '" + file.string() +
                                     "' >'" + (dir_ / (name + ".log")).string() + "' 2>&1";

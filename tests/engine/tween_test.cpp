@@ -20,7 +20,8 @@ void Frames(int n) {
 
 // A float tween on `v`, Linear unless said otherwise.
 TweenPtr Float(float& v, float end, double duration) {
-    return To<float>([&v] { return v; }, [&v](const float& x) { v = x; }, end, duration)->SetEase(Ease::Linear);
+    return To<float>([&v] { return v; }, [&v](const float& x) { v = x; }, end, duration)
+        ->SetEase(Ease::Linear);
 }
 
 struct Counts {
@@ -34,7 +35,7 @@ struct Counts {
 };
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { TweenManager::Clear(); }
 };
 
@@ -69,7 +70,7 @@ TEST_F(TweenTest, StartValuesAreReadWhenTheTweenStartsNotWhenItIsMade) {
     Frames(5);
     absolute = 0.5f;  // still in the delay
     relative = 5;
-    Frames(7 + 6);    // delay over at frame 12, then half way
+    Frames(7 + 6);  // delay over at frame 12, then half way
     EXPECT_NEAR(absolute, 0.75f, 1e-5);
     EXPECT_NEAR(relative, 5.5f, 1e-5);
     Frames(6);
@@ -103,8 +104,18 @@ TEST_F(TweenTest, LoopsPlayEachLoopAndFireStepAndCompleteCallbacks) {
     // 0.2 s loops to 0.3 from 0: 12 frames per loop.
     const Case cases[] = {
         {"yoyo", 2, LoopType::Yoyo, {{6, 0.15f}, {12, 0.3f}, {13, 0.275f}, {18, 0.15f}, {24, 0}}, 24, 2},
-        {"restart", 2, LoopType::Restart, {{6, 0.15f}, {12, 0.3f}, {13, 0.025f}, {18, 0.15f}, {24, 0.3f}}, 24, 2},
-        {"incremental", 3, LoopType::Incremental, {{12, 0.3f}, {18, 0.45f}, {24, 0.6f}, {30, 0.75f}, {36, 0.9f}}, 36, 3},
+        {"restart",
+         2,
+         LoopType::Restart,
+         {{6, 0.15f}, {12, 0.3f}, {13, 0.025f}, {18, 0.15f}, {24, 0.3f}},
+         24,
+         2},
+        {"incremental",
+         3,
+         LoopType::Incremental,
+         {{12, 0.3f}, {18, 0.45f}, {24, 0.6f}, {30, 0.75f}, {36, 0.9f}},
+         36,
+         3},
         {"endless yoyo", -1, LoopType::Yoyo, {{12, 0.3f}, {120, 0}, {126, 0.15f}, {132, 0.3f}}, -1, 11},
     };
     for (const Case& k : cases) {
@@ -131,17 +142,18 @@ TEST_F(TweenTest, LoopsPlayEachLoopAndFireStepAndCompleteCallbacks) {
 }
 
 TEST_F(TweenTest, EasesEndExactlyAndKeepTheirShape) {
-    const Ease all[] = {Ease::Linear,    Ease::InSine,  Ease::OutSine,    Ease::InOutSine, Ease::InQuad,
-                        Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,  Ease::OutCubic,  Ease::InOutCubic,
-                        Ease::InBack,    Ease::OutBack, Ease::InOutBack};
+    const Ease all[] = {Ease::Linear,  Ease::InSine,    Ease::OutSine,  Ease::InOutSine, Ease::InQuad,
+                        Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,  Ease::OutCubic,  Ease::InOutCubic,
+                        Ease::InBack,  Ease::OutBack,   Ease::InOutBack};
     for (Ease e : all) {
         EXPECT_EQ(EaseValue(e, 0), 0);
         EXPECT_EQ(EaseValue(e, 1), 1);
     }
     // In and Out are mirror images; InOut is symmetric about the middle.
-    const std::pair<Ease, Ease> mirrored[] = {
-        {Ease::InSine, Ease::OutSine}, {Ease::InQuad, Ease::OutQuad}, {Ease::InCubic, Ease::OutCubic},
-        {Ease::InBack, Ease::OutBack}};
+    const std::pair<Ease, Ease> mirrored[] = {{Ease::InSine, Ease::OutSine},
+                                              {Ease::InQuad, Ease::OutQuad},
+                                              {Ease::InCubic, Ease::OutCubic},
+                                              {Ease::InBack, Ease::OutBack}};
     for (auto [in, out] : mirrored)
         for (double t = 0.1; t < 1; t += 0.1) EXPECT_NEAR(EaseValue(in, t), 1 - EaseValue(out, 1 - t), 1e-12);
     for (Ease e : {Ease::InOutSine, Ease::InOutQuad, Ease::InOutCubic, Ease::InOutBack})
@@ -390,7 +402,8 @@ TEST_F(TweenTest, VectorColourAndQuaternionValues) {
     To<Vec3>([&] { return v3; }, [&](const Vec3& x) { v3 = x; }, Vec3(1, 1, 1), 0.2)
         ->SetRelative()
         ->SetEase(Ease::Linear);
-    DoColor([&] { return col; }, [&](const Color& x) { col = x; }, Color(0, 0, 0, 1), 0.2)->SetEase(Ease::Linear);
+    DoColor([&] { return col; }, [&](const Color& x) { col = x; }, Color(0, 0, 0, 1), 0.2)
+        ->SetEase(Ease::Linear);
     DoFade([&] { return faded; }, [&](const Color& x) { faded = x; }, 0.0f, 0.2)->SetEase(Ease::Linear);
     To<Quat>([&] { return q; }, [&](const Quat& x) { q = x; }, QuatFromEuler(Vec3(0, 90, 0)), 0.2)
         ->SetEase(Ease::Linear);
@@ -462,7 +475,9 @@ TEST_F(TweenTest, RotationFastTakesTheShortWayAndBeyond360TheFullDifference) {
         SCOPED_TRACE(k.name);
         Node n("pivot");
         n.SetLocalEulerAngles(Vec3(0, 0, k.startZ));
-        auto t = DoLocalRotate(&n, Vec3(0, 0, k.endZ), 0.2, k.mode)->SetEase(Ease::Linear)->SetRelative(k.relative);
+        auto t = DoLocalRotate(&n, Vec3(0, 0, k.endZ), 0.2, k.mode)
+                     ->SetEase(Ease::Linear)
+                     ->SetRelative(k.relative);
         Frames(3);
         ExpectAngleZ(n, k.quarter);
         Frames(3);
@@ -505,7 +520,9 @@ TEST_F(TweenTest, JumpingTheTweensOfANodeToOneSecondFinishesShortOnesAndDropsLon
     Node player("player");
     player.SetLocalPosition(Vec3(1, 0.5f, 1));
     int stepDone = 0, shortWait = 0, longWait = 0;
-    DoLocalMove(&player, Vec3(1, 0, 0), 0.3)->SetRelative()->SetEase(Ease::Linear)->OnComplete([&] { ++stepDone; });
+    DoLocalMove(&player, Vec3(1, 0, 0), 0.3)->SetRelative()->SetEase(Ease::Linear)->OnComplete([&] {
+        ++stepDone;
+    });
     DoLocalMoveY(&player, 0.75f, 0.3)->SetEase(Ease::Linear);
     DoScale(&player, 1.0f, 1.0)->OnComplete([&] { ++shortWait; });
     DoScale(&player, 1.0f, 1.5)->OnComplete([&] { ++longWait; });

@@ -2,7 +2,6 @@
 #include "game/board/cell_components.h"
 #include "game/player/player_manager.h"
 
-
 namespace dw {
 
 namespace {
