@@ -17,12 +17,13 @@ constexpr float kCardWidth = 270.0f;
 constexpr float kCardGap = 24.0f;
 constexpr float kCardHeight = 520.0f;
 const Color kCheck{0.42f, 0.66f, 0.33f, 1.0f};
-const Color kLockShade{0.10f, 0.12f, 0.16f, 0.78f};
+const Color kLockShade{0.10f, 0.12f, 0.16f, 0.72f};
+const Color kLockBand{0.16f, 0.18f, 0.22f, 1.0f};
 
 // A padlock drawn from shapes: the shackle's two posts and bar, then the body.
 void Padlock(Node* parent) {
     Node* lock = parent->CreateChild("Padlock");
-    Place(lock, kCentre, Vec2(0, 40), Vec2(120, 150));
+    Place(lock, kTop, Vec2(0, -60), Vec2(120, 150), kTop);  // over the icon
     const struct {
         const char* name;
         Vec2 position, size;
@@ -62,6 +63,7 @@ void SkinCard(Node* list, int index, float x) {
     Node* check = toggleNode->CreateChild("Checkmark");
     Stretch(check, 6);
     toggle->graphic = Fill(check, kCheck, false);
+    toggle->graphic->SetEnabled(false);  // off until the screen marks the skin in use
     Label(toggleNode, "Text", "", 34, kInkLight);
     toggle->SetGroup(list->GetComponent<ToggleGroup>());
 
@@ -70,8 +72,10 @@ void SkinCard(Node* list, int index, float x) {
     Stretch(lock);
     Fill(lock, kLockShade);
     Padlock(lock);
+    // Where the toggle would be: how to get the skin.
     Node* hint = lock->CreateChild("Hint");
-    Place(hint, kBottom, Vec2(0, 40), Vec2(kCardWidth - 20, 90), kBottom);
+    Place(hint, kBottom, Vec2(0, 30), Vec2(kCardWidth - 30, 90), kBottom);
+    Fill(hint, kLockBand, false);
     Label(hint, "Text", "", 28, kInkLight);
 }
 

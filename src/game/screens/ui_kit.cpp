@@ -82,7 +82,7 @@ ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
     Place(band, kTop, Vec2(0, 0), Vec2(panelSize.x, 110), kTop);
     Fill(band, kWoodDark, false);
     f.title = Label(band, "Title", "", 48, kInkLight);
-    f.close = TextButton(f.content, "Close", kTopRight, Vec2(-10, -10), Vec2(90, 90), "✕", 48, kWood, kInk);
+    f.close = TextButton(f.content, "Close", kTopRight, Vec2(-10, -10), Vec2(90, 90), "×", 64, kWood, kInk);
     f.close->GetComponent<RectTransform>()->SetPivot(kTopRight);
     return f;
 }
