@@ -11,6 +11,7 @@
 #include "game/collection/story_manager.h"
 #include "game/scenes/template_store.h"
 #include "game/screens/audio_manager.h"
+#include "game/screens/collection_layout.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/story_screen.h"
@@ -284,11 +285,10 @@ MenuManager* BuildHud() {
     auto* menu = root->AddComponent<MenuManager>();
     BuildMoveHandle(root, menu);
     BuildSceneButtons(root, menu);
+    BuildCollectionPanels(root, menu, *store);
 
 #ifdef DRIFTWOOD_HAS_PLAYER_MODELS
     AuthorSkinModels(*store, menu->skinModels);
-#else
-    (void)store;
 #endif
     menu->skinData = StartingSkinData(std::max(4, static_cast<int>(menu->skinModels.size())));
     for (size_t i = 0; i < menu->skinModels.size(); ++i)
