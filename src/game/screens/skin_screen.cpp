@@ -5,6 +5,7 @@
 #include "game/collection/skin_manager.h"
 #include "game/persistence/config.h"
 #include "game/screens/collection_texts.h"
+#include "game/screens/language_data.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -105,15 +106,15 @@ void ShowSkinScreenTexts(Node* screen) {
         Node* n = at ? at->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
-    SetText(text(screen, "Content/TitleBand/Title"), texts.skinTitle);
+    ShowText(text(screen, "Content/TitleBand/Title"), CurrentLanguageData().skin);
     Node* list = screen ? screen->Find("Content/List") : nullptr;
     if (!list) return;
     for (int i = 0; i < list->childCount(); ++i) {
         Node* row = list->GetChild(i);
         const char* name = i < static_cast<int>(texts.skinNames.size()) ? texts.skinNames[i] : "";
-        SetText(text(row, "Name/Text"), name);
-        SetText(text(row, "Toggle/Text"), texts.wear);
-        SetText(text(row, "Lock/Hint/Text"), texts.locked);
+        ShowText(text(row, "Name/Text"), name);
+        ShowText(text(row, "Toggle/Text"), texts.wear);
+        ShowText(text(row, "Lock/Hint/Text"), texts.locked);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/collection/story_manager.h"
 #include "game/persistence/config.h"
 #include "game/screens/collection_texts.h"
+#include "game/screens/language_data.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -133,12 +134,12 @@ void ShowStoryScreenTexts(Node* screen) {
         Node* n = screen ? screen->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
-    SetText(text("Content/TitleBand/Title"), texts.storyTitle);
-    SetText(text("Content/SynthesisBtn/Text"), texts.synthesis);
+    ShowText(text("Content/TitleBand/Title"), CurrentLanguageData().story);
+    ShowText(text("Content/SynthesisBtn/Text"), CurrentLanguageData().synthesis);
     for (int story = 0; story < 3; ++story)
         for (const char* look : {"Open", "Close"})
-            SetText(text(std::string("Content/Tabs/") + kTabNames[story] + "/" + look + "/Name/Text"),
-                    texts.storyNames[story]);
+            ShowText(text(std::string("Content/Tabs/") + kTabNames[story] + "/" + look + "/Name/Text"),
+                     texts.storyNames[story]);
 }
 
 }  // namespace dw
