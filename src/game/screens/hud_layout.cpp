@@ -10,10 +10,7 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
 
-#if __has_include("game/scenes/player_models.h")
 #include "game/scenes/player_models.h"
-#define DRIFTWOOD_HAS_PLAYER_MODELS 1
-#endif
 
 namespace dw {
 
@@ -261,11 +258,7 @@ MenuManager* BuildHud() {
     BuildMoveHandle(root, menu);
     BuildSceneButtons(root, menu);
 
-#ifdef DRIFTWOOD_HAS_PLAYER_MODELS
     AuthorSkinModels(*store, menu->skinModels);
-#else
-    (void)store;
-#endif
     menu->skinData = StartingSkinData(std::max(4, static_cast<int>(menu->skinModels.size())));
     for (size_t i = 0; i < menu->skinModels.size(); ++i)
         menu->skinData.skinInfos[i].model = menu->skinModels[i] ? menu->skinModels[i]->root() : nullptr;
