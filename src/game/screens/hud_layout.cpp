@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "game/collection/skin_manager.h"
+#include "game/collection/story_manager.h"
 #include "game/scenes/template_store.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/skin_screen.h"
+#include "game/screens/story_screen.h"
 
 #include "game/scenes/player_models.h"
 
@@ -224,6 +229,25 @@ void BuildSceneButtons(Node* root, MenuManager* menu) {
     menu->skinTip = Tip(skin);
 }
 
+// The story and skin screens over everything else, opened by their buttons.
+void BuildCollectionScreens(Node* root, MenuManager* menu) {
+    StoryManager* stories = BuildStoryScreen(root);
+    SkinManager* skins = BuildSkinScreen(root, static_cast<int>(menu->skinData.skinInfos.size()));
+    auto bind = [root](const char* path, std::function<void()> open) {
+        auto* button = root->Find(path)->GetComponent<Button>();
+        button->onClick.RemoveAllListeners();  // the screen's opening clicks
+        button->onClick.AddListener(std::move(open));
+    };
+    bind(hud_paths::kStoryButton, [stories] {
+        ShowStoryScreenTexts(stories->node());
+        stories->OpenStoryList();
+    });
+    bind(hud_paths::kSkinButton, [skins] {
+        ShowSkinScreenTexts(skins->node());
+        skins->OpenSkinList();
+    });
+}
+
 }  // namespace
 
 SkinData StartingSkinData(int count) {
@@ -262,6 +286,7 @@ MenuManager* BuildHud() {
     menu->skinData = StartingSkinData(std::max(4, static_cast<int>(menu->skinModels.size())));
     for (size_t i = 0; i < menu->skinModels.size(); ++i)
         menu->skinData.skinInfos[i].model = menu->skinModels[i] ? menu->skinModels[i]->root() : nullptr;
+    BuildCollectionScreens(root, menu);
 
     root->SetActive(true);
     return MenuManager::Instance();
