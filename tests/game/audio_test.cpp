@@ -13,6 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The source tree's assets.
+fs::path SourceAssets() {
+    return DRIFTWOOD_ASSETS;
+}
+
 struct Switches : AudioSwitches {
     bool music = true;
     bool sound = true;

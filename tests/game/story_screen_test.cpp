@@ -48,7 +48,7 @@ class StoryScreenTest : public WorldFixture {
     // The language assets of the source tree give the screen its words.
     void SetUp() override {
         WorldFixture::SetUp();
-        Resources::SetRoot(SourceAssets().string());
+        Resources::SetRoot(DRIFTWOOD_ASSETS);
     }
     void TearDown() override {
         Resources::SetRoot("assets");

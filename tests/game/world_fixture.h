@@ -100,17 +100,6 @@ inline LevelAsset Level(const std::string& name, const std::vector<std::string>&
     return level;
 }
 
-// The source tree's assets, found upwards from where the tests run (the build folder).
-inline std::filesystem::path SourceAssets() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::path dir = fs::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "assets" / "audio" / "mainBack.wav", ec)) return dir / "assets";
-        if (dir == dir.root_path()) break;
-    }
-    return {};
-}
-
 // Runs n frames of exactly 1/60 s.
 inline void Frames(int n) {
     for (int i = 0; i < n; ++i) World::Get().Frame(1.0 / 60.0);
