@@ -222,3 +222,11 @@ def vertical_gradient(w, h, stops):
         arr[:, :, ch] = col[:, None].astype(np.uint8)
     arr[..., 3] = 255
     return Image.fromarray(arr, "RGBA")
+
+
+def clip_into(c, layer):
+    """Composite layer over c only where c is already drawn (to shade inside a shape)."""
+    a = np.asarray(c.img.getchannel("A"), dtype=np.float32) / 255.0
+    la = np.asarray(layer.img, dtype=np.float32)
+    la[..., 3] *= a
+    c.img.alpha_composite(Image.fromarray(la.astype(np.uint8), "RGBA"))

@@ -390,11 +390,27 @@ def paint(c, piece, ox, oy, scale, paper=None):
                 c.line(sp, (240, 248, 255), max(0.62 * scale, min(width * scale, 0.8 * scale)))
 
 
+def bounds(piece):
+    xs, ys = [], []
+    for op in piece.ops:
+        for x, y in op[1]:
+            xs.append(x)
+            ys.append(y)
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def fit(piece, cx, bottom, max_w, max_h, max_scale):
+    """Origin and scale that stand the piece centred on cx with its base at bottom."""
+    x0, y0, x1, y1 = bounds(piece)
+    scale = min(max_w / (x1 - x0), max_h / (y1 - y0), max_scale)
+    return cx - (x0 + x1) / 2 * scale, bottom - y1 * scale, scale
+
+
 def furniture_picture(index):
     """The crafted piece, 512 x 512: painted, with a soft floor shadow."""
     c = Canvas(512, 512)
     piece = PIECES[index]()
-    paint(c, piece, 36, 22, 4.4)
+    paint(c, piece, *fit(piece, 256, 444, 400, 390, 5.0))
     sticker(c, outline_px=5, shadow_dy=6, shadow_blur=5, shadow_opacity=0.3)
     floor = Canvas(512, 512)
     floor.ellipse(256, 448, 160, 24, (60, 40, 50, 70))
@@ -431,13 +447,13 @@ def drawing_icon(index):
     c.poly([(238, 200), (204, 206), (200, 236)], None, darker(PAPER, 0.3), 1.2)
     piece = PIECES[index]()
     layer = Canvas(256, 256)
-    paint(layer, piece, 46, 36, 1.6, paper=PAPER)
+    paint(layer, piece, *fit(piece, 128, 188, 150, 146, 1.9), paper=PAPER)
     rotated = layer.img.rotate(4, resample=Image.BICUBIC, center=(512, 512))
     c.img.alpha_composite(rotated)
     # A measuring line under the drawing, as on a workshop plan.
-    c.line(rot([(58, 204), (196, 204)], -4, 128, 128), (240, 248, 255, 200), 1.4)
+    c.line(rot([(58, 206), (196, 206)], -4, 128, 128), (240, 248, 255, 200), 1.4)
     for x in (58, 196):
-        c.line(rot([(x, 198), (x, 210)], -4, 128, 128), (240, 248, 255, 200), 1.4)
+        c.line(rot([(x, 200), (x, 212)], -4, 128, 128), (240, 248, 255, 200), 1.4)
     sticker(c, outline_px=3)
     # A pencil lying across the corner says "to be made".
     def pencil(pts):

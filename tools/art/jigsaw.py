@@ -93,18 +93,23 @@ def settled_alpha(cov):
 
 
 def _bevel(rgb, a):
-    """Light the piece's top-left rim and shade its bottom-right, like a pressed card."""
+    """Light the piece's top-left rim and shade its bottom-right, like a pressed card, with a
+    thin darker line right at the cut so that neighbouring pieces read apart."""
     af = a.astype(np.float32) / 255.0
     img = Image.fromarray((af * 255).astype(np.uint8), "L")
-    soft = np.asarray(img.filter(ImageFilter.GaussianBlur(3)), dtype=np.float32) / 255.0
-    rim = np.clip((1.0 - soft) * 2.0, 0, 1) * (af > 0)
+    soft = np.asarray(img.filter(ImageFilter.GaussianBlur(4)), dtype=np.float32) / 255.0
+    inside = af > 0
+    rim = np.clip((1.0 - soft) * 2.2, 0, 1) * inside
     gy, gx = np.gradient(soft)
-    light = np.clip(-(gx + gy) * 6.0, -1, 1)     # +: facing the top-left light
+    light = np.clip((gx + gy) * 9.0, -1, 1)     # +: alpha rises towards the bottom-right, a top-left rim
     out = rgb.astype(np.float32)
-    lift = rim * np.clip(light, 0, 1) * 0.45
-    drop = rim * np.clip(-light, 0, 1) * 0.35
+    lift = rim * np.clip(light, 0, 1) * 0.5
+    drop = rim * np.clip(-light, 0, 1) * 0.4
     out = out + (255.0 - out) * lift[..., None]
     out = out * (1.0 - drop[..., None])
+    tight = np.asarray(img.filter(ImageFilter.GaussianBlur(1.2)), dtype=np.float32) / 255.0
+    line = np.clip((0.85 - tight) * 4.0, 0, 1) * inside * 0.35
+    out = out * (1.0 - line[..., None])
     return np.clip(out, 0, 255).astype(np.uint8)
 
 

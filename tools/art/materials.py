@@ -2,7 +2,7 @@
 
 import math
 
-from canvas import SS, Canvas, darker, lighter, sticker
+from canvas import SS, Canvas, clip_into, darker, lighter, mix, sticker
 from shapes import ellipse_pts, rot, sparkle_pts
 
 SIZE = 256
@@ -126,59 +126,69 @@ def wood(birch):
     return c.result()
 
 
-def crystal(base):
+def crystal(base, light, dark):
     c = Canvas(SIZE, SIZE)
-    light, dark = lighter(base, 0.45), darker(base, 0.28)
 
     def spire(cx, bottom, w, h, tip, tilt):
         top = bottom - h
-        pts_l = [(cx - w, bottom), (cx, bottom + w * 0.3), (cx, top), (cx - w, top + w * 0.3)]
-        pts_r = [(cx, bottom + w * 0.3), (cx + w, bottom), (cx + w, top + w * 0.3), (cx, top)]
         tip_x = cx + tilt
-        tip_l = [(cx - w, top + w * 0.3), (cx, top), (tip_x, top - tip)]
-        tip_r = [(cx, top), (cx + w, top + w * 0.3), (tip_x, top - tip)]
-        c.poly(pts_l, lighter(base, 0.15))
-        c.poly(pts_r, dark)
-        c.poly(tip_l, light)
-        c.poly(tip_r, base)
-        c.poly([(cx - w * 0.7, bottom - 8), (cx - w * 0.4, bottom - 6), (cx - w * 0.4, top + 12),
-                (cx - w * 0.7, top + 10)], (255, 255, 255, 120))
+        # Three faces show: a lit left face, a narrow front face and a shaded right face.
+        l, m, r = cx - w, cx - w * 0.25, cx + w
+        c.poly([(l, bottom), (m, bottom + w * 0.3), (m, top + w * 0.3), (l, top)], lighter(base, 0.2))
+        c.poly([(m, bottom + w * 0.3), (r, bottom), (r, top), (m, top + w * 0.3)], base)
+        c.poly([(cx + w * 0.45, bottom + w * 0.12), (r, bottom), (r, top), (cx + w * 0.45, top + w * 0.12)], dark)
+        c.poly([(l, top), (m, top + w * 0.3), (tip_x, top - tip)], light)
+        c.poly([(m, top + w * 0.3), (cx + w * 0.45, top + w * 0.12), (tip_x, top - tip)], lighter(base, 0.35))
+        c.poly([(cx + w * 0.45, top + w * 0.12), (r, top), (tip_x, top - tip)], mix(base, dark, 0.5))
+        c.poly([(l + w * 0.25, bottom - 10), (l + w * 0.45, bottom - 8), (l + w * 0.45, top + 8),
+                (l + w * 0.25, top + 6)], (255, 255, 255, 150))
 
-    # A rock base holds the cluster.
-    c.ellipse(128, 206, 86, 22, (150, 140, 150))
-    c.ellipse(128, 200, 80, 18, (184, 176, 184))
-    spire(84, 204, 22, 60, 30, -10)
-    spire(172, 206, 22, 70, 30, 10)
-    spire(128, 210, 32, 110, 44, 0)
-    c.poly([(60, 206), (196, 206), (180, 220), (76, 220)], (150, 140, 150))
+    # A rock holds the cluster.
+    rock, rock_top = (140, 128, 140), (178, 168, 178)
+    c.poly([(52, 208), (80, 188), (176, 186), (206, 204), (184, 222), (74, 224)], rock)
+    c.poly([(60, 204), (84, 190), (172, 188), (198, 202), (128, 208)], rock_top)
+    spire(84, 204, 20, 58, 30, -10)
+    spire(174, 206, 20, 68, 30, 10)
+    spire(128, 212, 30, 112, 42, 0)
+    c.poly([(96, 214), (160, 214), (150, 224), (106, 224)], rock)
     sticker(c)
-    _shine(c, 176, 56, 16)
-    _shine(c, 70, 110, 10)
+    _shine(c, 178, 54, 16)
+    _shine(c, 66, 112, 10)
     return c.result()
 
 
 def wool():
     c = Canvas(SIZE, SIZE)
-    base = (246, 170, 186)
-    dark, light = darker(base, 0.2), lighter(base, 0.35)
-    # The loose end trails to the lower right.
+    base = (246, 160, 180)
+    dark, light = darker(base, 0.22), lighter(base, 0.4)
     from shapes import bezier
-    c.line(bezier((170, 190), (210, 230), (236, 190), (226, 226)), dark, 7)
-    c.circle(122, 124, 88, base)
-    # Wound strands: bands of arcs crossing the ball.
-    for k in range(-3, 4):
-        off = k * 22
-        c.arc(122 + off * 0.3, 124 + off, 84 - abs(k) * 8, 30, 200, 340, dark, 5)
-    for k in range(-2, 3):
-        off = k * 24
-        pts = ellipse_pts(122 + off, 124, 22, 84 - abs(k) * 12, 250, 470, 40)
-        c.line(pts, light, 5)
-    c.ellipse(92, 84, 26, 16, (255, 255, 255, 110))
-    # Two knitting needles through the ball.
-    c.line([(40, 40), (196, 186)], (190, 140, 90), 8)
-    c.circle(40, 40, 10, (230, 90, 90))
+    # The loose end trails to the lower right.
+    c.line(bezier((178, 186), (214, 226), (240, 196), (232, 232)), darker(base, 0.1), 7)
+    ball = Canvas(SIZE, SIZE)
+    cx, cy, r = 120, 126, 88
+    ball.circle(cx, cy, r, base)
+    strands = Canvas(SIZE, SIZE)
+    # Bands of wound strands, each band a set of parallel curves turned its own way.
+    for turn, col in ((-35, dark), (55, light), (10, darker(base, 0.1))):
+        for k in range(-4, 5):
+            pts = ellipse_pts(cx, cy + k * 15, r * 1.05, 26 + abs(k) * 2, 0, 180, 40)
+            strands.line(rot(pts, turn, cx, cy), col, 4.2)
+    clip_into(ball, strands)
+    rim = Canvas(SIZE, SIZE)
+    rim.circle(cx, cy, r, darker(base, 0.3))
+    rim.draw.ellipse(((cx - r - 16) * SS, (cy - r - 22) * SS, (cx + r - 16) * SS, (cy + r - 22) * SS),
+                     fill=(0, 0, 0, 0))
+    a = rim.img.getchannel("A").point(lambda v: v * 0.55)
+    rim.img.putalpha(a)
+    clip_into(ball, rim)
+    ball.ellipse(cx - 34, cy - 46, 26, 14, (255, 255, 255, 120))
+    c.img.alpha_composite(ball.img)
+    # A knitting needle through the ball.
+    c.line([(40, 44), (198, 188)], (196, 146, 96), 8)
+    c.line([(40, 44), (198, 188)], (226, 186, 130), 3)
+    c.circle(40, 44, 11, (110, 170, 230))
     sticker(c)
-    _shine(c, 200, 58, 14)
+    _shine(c, 204, 60, 14)
     return c.result()
 
 
@@ -187,8 +197,8 @@ ICONS = [
     key,
     lambda: wood(False),
     lambda: wood(True),
-    lambda: crystal((214, 232, 250)),
-    lambda: crystal((255, 210, 70)),
-    lambda: crystal((236, 78, 86)),
+    lambda: crystal((206, 228, 248), (246, 252, 255), (140, 172, 214)),
+    lambda: crystal((255, 206, 64), (255, 240, 170), (214, 140, 30)),
+    lambda: crystal((236, 78, 86), (255, 170, 170), (172, 40, 62)),
     wool,
 ]

@@ -7,7 +7,7 @@ import random
 import numpy as np
 from PIL import Image, ImageFilter
 
-from canvas import SS, Canvas, darker, lighter, mix, radial_glow, sticker, vertical_gradient
+from canvas import SS, Canvas, clip_into, darker, lighter, mix, radial_glow, sticker, vertical_gradient
 from shapes import bezier, ellipse_pts, leaf_pts, rot, sparkle_pts, star_pts, thick_path
 
 S = 768
@@ -71,14 +71,6 @@ def ridge_line(rng, y, amp, step, x0=-40, x1=S + 40, phase=0.0):
     return pts
 
 
-def clip_into(c, layer):
-    """Composite layer over c only where c is already drawn (to shade inside a shape)."""
-    a = np.asarray(c.img.getchannel("A"), dtype=np.float32) / 255.0
-    la = np.asarray(layer.img, dtype=np.float32)
-    la[..., 3] *= a
-    c.img.alpha_composite(Image.fromarray(la.astype(np.uint8), "RGBA"))
-
-
 def dream_haze(c, colour, strength=0.5):
     """A soft light creeping in from the edges, as in a dream."""
     W = S * SS
@@ -118,23 +110,28 @@ def horse(ox, oy, s=1.0):
     # Tail streaming back.
     for dy, w, col in ((-10, 34, mane), (6, 26, lighter(mane, 0.2))):
         h.poly(leaf_pts(*P(-86, -16 + dy * 0.4), *P(-176, -44 + dy), w * s, bend=18 * s), col)
-    h.ellipse(*P(0, 0), 74 * s, 40 * s, white)
-    h.circle(*P(48, -6), 36 * s, white)
-    h.circle(*P(-50, -6), 38 * s, white)
+    body = Canvas(S, S)
+    body.ellipse(*P(0, 0), 74 * s, 40 * s, white)
+    body.circle(*P(48, -6), 36 * s, white)
+    body.circle(*P(-50, -6), 38 * s, white)
+    # Belly shade, kept inside the body.
+    sh = Canvas(S, S)
+    sh.ellipse(*P(-4, 40), 92 * s, 18 * s, mix(white, shade, 0.6))
+    clip_into(body, sh)
+    h.img.alpha_composite(body.img)
     path([(44, -10), (70, -40), (96, -84)], 52, 32, white)
     path([(92, -88), (116, -74), (140, -56)], 32, 22, white)
     h.ellipse(*P(138, -58), 14 * s, 12 * s, white)
-    h.poly([P(88, -98), P(94, -126), P(104, -100)], white)
+    for dx, tilt in ((0, -8), (12, 8)):
+        h.poly(rot([P(86 + dx, -96), P(92 + dx, -118), P(100 + dx, -96)], tilt, *P(93 + dx, -96)),
+               white if dx else shade)
+        h.poly(rot([P(90 + dx, -98), P(92.5 + dx, -110), P(96 + dx, -98)], tilt, *P(93 + dx, -96)),
+               (255, 196, 206))
     # Near legs: one reaching forward, one pushing back.
     path([(58, 18), (96, 36), (118, 20)], 19, 13, white)
     h.ellipse(*P(122, 18), 7 * s, 9 * s, hoof)
     path([(-54, 20), (-90, 42), (-122, 52)], 20, 13, white)
     h.ellipse(*P(-127, 52), 9 * s, 7 * s, hoof)
-    # Belly shade, kept inside the body.
-    sh = Canvas(S, S)
-    sh.ellipse(*P(0, 34), 90 * s, 22 * s, shade)
-    sh.ellipse(*P(-16, 32), 40 * s, 10 * s, darker(shade, 0.08))
-    clip_into(h, sh)
     # Mane along the neck.
     for i in range(6):
         t = i / 5.0
@@ -214,10 +211,12 @@ def help_story():
         pts = [(x, y + 4 * math.sin(x / (30 + i * 4) + i)) for x in range(-10, S + 20, 12)]
         c.line(pts, lighter(col, 0.25) + (200,), 2.2 + i * 0.35)
     # Sun path on the water.
-    for i in range(10):
-        y = horizon + 10 + i * 22
-        w = 30 + i * 16
-        c.rrect(430 - w, y, 430 + w, y + 5 + i * 0.6, 3, (255, 214, 160, 150 - i * 10))
+    for i in range(16):
+        y = horizon + 8 + i * 15 + rng.uniform(-4, 4)
+        for _ in range(2):
+            w = rng.uniform(14, 40) + i * 5
+            x = 430 + rng.uniform(-1, 1) * (20 + i * 9)
+            c.rrect(x - w, y, x + w, y + 3 + i * 0.35, 3, (255, 214, 160, max(40, 170 - i * 9)))
     # The beam of light across the sky, reaching the boat.
     lamp = (178, 252)
     beam = Canvas(S, S)
@@ -317,10 +316,9 @@ def bread_story():
     cloud(c, 520, 80, 180, (255, 240, 230), 210)
     cloud(c, 300, 220, 140, (255, 236, 220), 180)
     lowpoly_hills(c, rng, ridge_line(rng, 470, 60, 70, phase=2.0), S, (226, 178, 110))
-    lowpoly_hills(c, rng, ridge_line(rng, 540, 50, 80, phase=4.0), S, (244, 198, 88))
     # The bakery cottage on the hill, its window warm and its chimney smoking.
     h = Canvas(S, S)
-    hx, hy = 196, 470
+    hx, hy = 196, 506
     h.rrect(hx + 44, hy - 150, hx + 70, hy - 90, 3, (170, 110, 90))
     h.poly([(hx - 90, hy), (hx + 90, hy), (hx + 90, hy - 96), (hx - 90, hy - 96)], (252, 236, 210))
     h.poly([(hx + 40, hy), (hx + 90, hy), (hx + 90, hy - 96), (hx + 40, hy - 96)], (232, 212, 186))
@@ -339,6 +337,7 @@ def bread_story():
     radial_glow(c, hx + 45, hy - 55, 60, (255, 210, 120), 0.5)
     for i, (dx, dy, r) in enumerate(((0, 0, 14), (16, -26, 18), (4, -58, 22), (26, -92, 26))):
         c.circle(hx + 57 + dx, hy - 168 + dy, r, (255, 255, 255, 200 - i * 30))
+    lowpoly_hills(c, rng, ridge_line(rng, 540, 50, 80, phase=4.0), S, (244, 198, 88))
     lowpoly_hills(c, rng, ridge_line(rng, 640, 40, 96, phase=6.0), S, (250, 212, 100))
     # Wheat ears swaying in the front field.
     for _ in range(70):
@@ -390,11 +389,9 @@ def bread_story():
     b.rrect(392, 608, 688, 628, 10, lighter(wick, 0.1))
     loaf(b, 480, 604, 62, 42)
     loaf(b, 590, 610, 56, 38, (226, 150, 70))
-    # A croissant on the cloth.
-    for i in range(5):
-        t = (i - 2) / 2.0
-        b.ellipse(360 + i * 26, 708 - 18 * (1 - t * t), 18 - abs(t) * 5, 14 - abs(t) * 4,
-                  (232, 160, 70) if i % 2 else (214, 138, 62))
+    # Two little buns on the cloth.
+    loaf(b, 372, 712, 30, 22, (226, 150, 70))
+    loaf(b, 720, 716, 28, 20)
     sticker(b, outline=(120, 70, 50), outline_px=3.5, shadow_opacity=0.3)
     c.img.alpha_composite(b.img)
     for x, y in ((470, 570), (600, 580), (380, 680)):
