@@ -125,6 +125,7 @@ TEST_F(SkinScreenTest, ChoosingTheThirdSkinUsesItAloneSavesItAndDressesThePlayer
     EXPECT_EQ(pm->anim, model->GetComponent<Animator>());
 
     // The choice outlives a restart: the row and the model come back from the files.
+    LocalData::nowUseSkin = 0;  // a new process knows only the files and the preferences
     Restart({Level("Isle", {"...", "...", "..."})}, {"Isle", 1, 1});
     skins = SkinManager::Instance();
     menu = MenuManager::Instance();

@@ -24,6 +24,12 @@ void Click() {
 
 }  // namespace
 
+void SkinManager::OnSingletonAwake() {
+    // The skin in use, for the model the player is about to get. Reading it again where the
+    // game starts changes nothing.
+    LocalData::GetNowUseSkin();
+}
+
 void SkinManager::Start() {
     skinListAnim = BuildScreenAnim(node(), mask, content);
     MenuManager* menu = MenuManager::Instance();
