@@ -196,5 +196,23 @@ TEST_F(LevelTransferTest, ATeleportTakesThePlayerRightOfTheChosenPadAndUndoBring
     EXPECT_EQ(SavedMap(), "A");
 }
 
+// Two steps to A's edge, the second pressed 0.1 s after the first while it still animates: the
+// crossing is found from the cell, as with slow steps.
+TEST_F(LevelTransferTest, AQuickSecondStepAtTheEdgeCrossesLikeASlowOne) {
+    Build({Level("A", {"...", "...", "..."}), Level("B", {"~...", "~...", "~..."}, Vec3(2, 0, 0), false)},
+          {"A", 1, 0});
+    pm->RoleMove(D::Right);
+    Frames(6);
+    pm->RoleMove(D::Right);
+    EXPECT_EQ(pm->nowY, 2);
+    Frames(6);
+    pm->RoleMove(D::Right);
+    EXPECT_EQ(pm->nowMap, Map("B"));
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 1);
+    Frames(30);
+    ExpectVec(pm->node()->position(), {3, 0.5f, 1});
+}
+
 }  // namespace
 }  // namespace dw::testing

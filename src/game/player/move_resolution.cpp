@@ -35,6 +35,9 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     tempX += s.row;
     tempY += s.col;
     if (!nowMap->InGrid(tempX, tempY)) {
+        // The crossing is found from the cell the player stands on, not from where a quick
+        // previous step has drawn it so far.
+        KillPlayerAnim();
         SwitchLevel();
         return;
     }
