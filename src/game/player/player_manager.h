@@ -114,6 +114,9 @@ class PlayerManager : public Singleton<PlayerManager> {
     void InitInfo();
     // Sets the one standing flag that the player's cell calls for and clears the others.
     void SetStandingFlagsFromCell();
+    // After an undo: the restored cell's flag is set and the flags it contradicts are cleared; on
+    // a stump or a log the other of the two is kept.
+    void RestoreStandingFlagsFromCell();
     // Whether a distance-d look from the target stays inside the grid.
     bool TargetInGrid(int distance) const;
 

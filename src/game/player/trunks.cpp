@@ -66,6 +66,7 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
         pm.isTrunk = true;
         pm.ExecutePlayerCommand(pm.node());
         pm.PlayerMove("JumpUp", onStump ? 0.75f : 0.9f, false);
+        pm.SaveLevelAnim(0.5f);
         return;
     }
 

@@ -107,8 +107,7 @@ void TransformCommand::RevocationPlayerInfo() {
     if (!pm) return;
     pm->nowX = playerNowX;
     pm->nowY = playerNowY;
-    // One flag at a time: one left over from the undone move would steer the next one wrongly.
-    pm->SetStandingFlagsFromCell();
+    pm->RestoreStandingFlagsFromCell();
 }
 
 void TransformCommand::RevocationCommand() {
