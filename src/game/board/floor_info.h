@@ -7,6 +7,9 @@ namespace dw {
 
 class Node;
 
+// The cell style saved under a raft or a floating log: its tile keeps the cell in the grid.
+constexpr int kFloatingStyle = 10;
+
 struct FloorInfo {
     int X = 0;  // row
     int Y = 0;  // column
