@@ -41,10 +41,8 @@ class CellsBackCommand : public BaseCommand {
             FloorInfo* live = c.map ? c.map->Find(c.cell.X, c.cell.Y) : nullptr;
             if (!live) continue;
             *live = c.cell;
-            if (LevelAsset* level = c.map->nowLevelData)
-                if (c.cell.X < static_cast<int>(level->allFloor.size()) &&
-                    c.cell.Y < static_cast<int>(level->allFloor[c.cell.X].nowRow.size()))
-                    level->allFloor[c.cell.X].nowRow[c.cell.Y].nowMapStatus = c.levelStatus;
+            if (CreateFloorInfo* record = c.map->LevelCell(c.cell.X, c.cell.Y))
+                record->nowMapStatus = c.levelStatus;
         }
         if (inner_) inner_->RevocationCommand();
         // The undo itself saves the map the player is back in; any other map written here is
@@ -71,11 +69,8 @@ class CellsBackCommand : public BaseCommand {
 };
 
 bool LevelStatusOf(MapController* map, int row, int col) {
-    LevelAsset* level = map ? map->nowLevelData : nullptr;
-    if (!level || row < 0 || row >= static_cast<int>(level->allFloor.size()) || col < 0 ||
-        col >= static_cast<int>(level->allFloor[row].nowRow.size()))
-        return true;
-    return level->allFloor[row].nowRow[col].nowMapStatus;
+    const CreateFloorInfo* record = map ? map->LevelCell(row, col) : nullptr;
+    return !record || record->nowMapStatus;
 }
 
 // The grid cell of `map` under a world position, which may lie outside its grid.
@@ -129,13 +124,6 @@ MapController* MapHolding(const Vec3& a, const Vec3& b) {
     return nullptr;
 }
 
-// The map a node belongs to: the first map controller at or above it.
-MapController* HomeMapOf(Node* n) {
-    for (; n; n = n->parent())
-        if (auto* map = n->GetComponent<MapController>()) return map;
-    return nullptr;
-}
-
 // Where a glide ends: the map that takes the raft in, the player's and the leading cell in its
 // grid, and how many cells the raft travels.
 struct GlideEnd {
@@ -179,10 +167,7 @@ std::optional<GlideEnd> FindGlideEnd(const Vec3& playerCell, const GridStep& tra
 // map then takes it home. Anywhere else it is a foreign object the reset leaves alone.
 void MarkRaftCell(MapController& map, FloorInfo& cell, bool native) {
     cell.NowMapStatus = native;
-    if (LevelAsset* level = map.nowLevelData)
-        if (cell.X < static_cast<int>(level->allFloor.size()) &&
-            cell.Y < static_cast<int>(level->allFloor[cell.X].nowRow.size()))
-            level->allFloor[cell.X].nowRow[cell.Y].nowMapStatus = native;
+    if (CreateFloorInfo* record = map.LevelCell(cell.X, cell.Y)) record->nowMapStatus = native;
 }
 
 }  // namespace
@@ -253,7 +238,7 @@ void PlayerManager::PushRaft() {
             nowY = glide.restY;
             FloorInfo& rest = nowMap->At(glide.restX, glide.restY);
             FloorInfo& lead = nowMap->At(glide.leadX, glide.leadY);
-            const bool native = HomeMapOf(raft) == nowMap;
+            const bool native = OwningMap(raft) == nowMap;
             for (FloorInfo* cell : {&rest, &lead}) {
                 cell->Type = FloorType::Raft;
                 cell->Target = raft;
