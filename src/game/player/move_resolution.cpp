@@ -233,6 +233,7 @@ void PlayerManager::SetFloorInfoCommand(Node* target, const FloorInfo& curFloorI
 
 void PlayerManager::ExecutePlayerCommand(Node* target) {
     auto record = std::make_shared<TransformCommand>();
+    record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
     record->AddTarget(target, target->localPosition(), target->localEulerAngles());
     if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
