@@ -5,6 +5,7 @@
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/save_writer.h"
 #include "engine/scene_manager.h"
 #include "engine/timers.h"
 #include "engine/tween/tween_manager.h"
@@ -174,6 +175,8 @@ void World::UnloadSceneRoots() {
 }
 
 void World::Clear() {
+    // Whatever ends with the world (a test, the game), what it saved is on disk afterwards.
+    SaveWriter::Flush();
     UnloadSceneRoots();
     auto roots = std::move(persistentRoots_);
     persistentRoots_.clear();

@@ -11,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/save_writer.h"
 
 namespace dw {
 namespace {
@@ -25,6 +26,7 @@ std::set<std::string> Listing(const fs::path& dir) {
 }
 
 std::string Slurp(const fs::path& path) {
+    SaveWriter::Flush();  // what was handed over to be written is on disk
     return Files::ReadAll(path.string()).value_or("<missing>");
 }
 
