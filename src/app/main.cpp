@@ -18,9 +18,7 @@
 #include "engine/world.h"
 #include "game/scenes/main_scene.h"
 
-#ifdef DRIFTWOOD_HAS_WINDOW
 #include "app/window_mode.h"
-#endif
 
 namespace {
 
@@ -79,9 +77,6 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) dw::DataFolder::Set(options.dataDir);
     if (options.seed) dw::Random::InitState(*options.seed);
     dw::Time::SetFixedStep(true);
-#ifndef DRIFTWOOD_HAS_WINDOW
-    if (!options.headless) dw::Log::Info("This build has no window; running headless");
-#endif
 
     dw::Resources::SetRoot(FindAssets(argv[0]));
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
@@ -99,10 +94,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-#ifdef DRIFTWOOD_HAS_WINDOW
     if (!options.headless)
         return dw::RunWindowMode(options, scene, options.scriptFile.empty() ? nullptr : &script);
-#endif
 
     // Stopping ends the frame loop; the world's end then waits for the saves still on their way.
     std::signal(SIGINT, OnSignal);
