@@ -5,6 +5,7 @@
 #include "game/board/map_controller.h"
 #include "game/common/base_utils.h"
 #include "game/player/directions.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 #include "game/undo/command_manager.h"
@@ -118,14 +119,12 @@ void Dispatch(PlayerManager& pm, FloorInfo& target) {
 void PlayerManager::RoleMove(PlayerDirection direction) {
     auto* gm = GameManager::Instance();
     if ((gm && !gm->playerIsMove) || !nowMap) return;
-    tempX = nowX;
-    tempY = nowY;
+    MoveContext move = MoveContext::Start(*this, direction);
     playerDirection = direction;
-    rotate = GetMoveRotate();
-    moveTrunk = GetMoveTrunkPosition();
-    const GridStep s = StepOf(direction);
-    tempX += s.row;
-    tempY += s.col;
+    move.rotate = GetMoveRotate();
+    move.moveTrunk = GetMoveTrunkPosition();
+    move.ApplyTo(*this);
+    recorder = MoveRecorder{};
     if (!nowMap->InGrid(tempX, tempY)) {
         // The crossing is found from the cell the player stands on, not from where a quick
         // previous step has drawn it so far.

@@ -6,6 +6,7 @@
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
 #include "game/player/directions.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 
@@ -82,26 +83,11 @@ Landing LandingAt(PlayerManager& pm, int distance, bool isBig) {
     return Landing::Still;
 }
 
-// Set while a push knocks a standing trunk over: every leg of the chain gathers into the
-// lists, and the last leg pushes them as the move's one record.
-bool chainOpen = false;
-
-class ChainScope {
-  public:
-    ChainScope() : was_(chainOpen) { chainOpen = true; }
-    ~ChainScope() { chainOpen = was_; }
-    ChainScope(const ChainScope&) = delete;
-    ChainScope& operator=(const ChainScope&) = delete;
-
-  private:
-    bool was_;
-};
-
 // The record of one object's push. With its pieces, the log pieces under the pivot are
 // recorded too: the lift re-seats the pivot and moves them under it.
 void RecordObject(PlayerManager& pm, Node* axis, const FloorInfo& from, const FloorInfo& to,
                   bool withPieces) {
-    if (!chainOpen && !withPieces) {
+    if (!pm.recorder.ChainOpen() && !withPieces) {
         pm.ExecuteTreeCommand(axis, from, to);
         return;
     }
@@ -112,27 +98,6 @@ void RecordObject(PlayerManager& pm, Node* axis, const FloorInfo& from, const Fl
     pm.newFloorInfos.push_back(to);
     pm.ExecuteTreeCommand(false);
 }
-
-// What a completion needs of the move that started it; by the time it runs the controller
-// may already be resolving the next move.
-struct PushState {
-    MapController* map;
-    PlayerDirection direction;
-    int tempX, tempY;
-    Vec3 rotate, moveTrunk;
-
-    static PushState Of(const PlayerManager& pm) {
-        return {pm.nowMap, pm.playerDirection, pm.tempX, pm.tempY, pm.rotate, pm.moveTrunk};
-    }
-    void ApplyTo(PlayerManager& pm) const {
-        pm.nowMap = map;
-        pm.playerDirection = direction;
-        pm.tempX = tempX;
-        pm.tempY = tempY;
-        pm.rotate = rotate;
-        pm.moveTrunk = moveTrunk;
-    }
-};
 
 struct Cell {
     int row, col;
@@ -226,7 +191,7 @@ void FallOntoStandingTrunk(PlayerManager& pm, const TreePush& push) {
     pm.moveTrunk.y = push.groundLift;
     const Vec3 slide = pm.moveTrunk;
     {
-        ChainScope chain;
+        ChainScope chain(pm.recorder);
         pm.targets.push_back(push.axis);
         pm.curFloorInfos.push_back(push.pushed);
         pm.newFloorInfos.push_back(push.landing);
@@ -248,12 +213,12 @@ void FallOverLyingTrunk(PlayerManager& pm, const TreePush& push) {
     RecordObject(pm, push.axis, push.pushed, beyond, true);
     pm.moveTrunk += Vec3(0.0f, 0.5f, 0.0f);
     pm.MoveObject(push.axis);
-    const PushState started = PushState::Of(pm);
+    const MoveContext started = MoveContext::Of(pm);
     FloorInfo* pushed = &push.pushed;
     Node* root = push.root;
     const FloorType pushedType = push.pushedType, remainder = push.remainder;
     pm.nowTrunkAnim->OnComplete([&pm, started, pushed, pushedType, root, remainder, liftDistance] {
-        const PushState now = PushState::Of(pm);
+        const MoveContext now = MoveContext::Of(pm);
         started.ApplyTo(pm);
         pm.SetLiftTarget(root, liftDistance, true);
         FloorInfo& landingCell = pm.GetTargetFloorType(liftDistance);

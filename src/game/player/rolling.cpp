@@ -23,12 +23,6 @@ bool IsHorizontalLying(FloorType t) {
     return TraitsOf(t).lying && TraitsOf(t).axis == LogAxis::Horizontal;
 }
 
-// A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share one
-// move record, which the roll ending the chain pushes. This marks that cells were gathered for
-// it and not yet recorded.
-int rollDepth = 0;
-bool chainGathered = false;
-
 FloorInfo* CellOrNull(MapController* map, int row, int col) {
     return map && map->InGrid(row, col) ? &map->At(row, col) : nullptr;
 }
@@ -46,8 +40,10 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
                      " has no pivot to roll");
         return;
     }
-    if (rollDepth == 0) chainGathered = false;
-    ++rollDepth;
+    // A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share
+    // one move record, which the roll ending the chain pushes.
+    if (recorder.rollDepth == 0) recorder.rollGathered = false;
+    ++recorder.rollDepth;
 
     const int rolledRow = rolled.X, rolledCol = rolled.Y;
     const bool isBig = TraitsOf(rolled.Type).bigTrunk;
@@ -157,7 +153,7 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
         nowTrunkAnim->Insert(
             delay, DoLocalMove(pivot, r.rollPosition, r.moveNum * 0.2)->SetRelative()->SetEase(Ease::Linear));
     }
-    --rollDepth;
+    --recorder.rollDepth;
 }
 
 dw::RollTrunkData PlayerManager::GetRollTrunkData(int floorInfoX, int floorInfoY, int xOffset, int yOffset,
@@ -248,7 +244,7 @@ void PlayerManager::RollTrunkFallWaterStatus(FloorInfo& floorInfo, const dw::Rol
         newFloorInfos.push_back(*fd.bigTargetFloor);
     }
     ExecuteTreeCommand(false);
-    chainGathered = false;
+    recorder.rollGathered = false;
 
     // The trunk dips 0.05 s into its last step.
     FallWater(pivot, (rollTrunkData.moveNum - 1) * 0.2f + 0.05f + delay);
@@ -278,9 +274,9 @@ void PlayerManager::RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::Rol
         }
         if (!rollTrunkData.isNext) {
             ExecuteTreeCommand(false);
-            chainGathered = false;
+            recorder.rollGathered = false;
         } else {
-            chainGathered = true;
+            recorder.rollGathered = true;
         }
         for (FloorInfo* cell : {fd.nowTargetFloor, fd.bigTargetFloor}) {
             cell->Type = rollTrunkData.targetType;
@@ -288,10 +284,10 @@ void PlayerManager::RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::Rol
         }
         for (FloorInfo* cell : {fd.nowFloor, fd.bigFloor})
             cell->Type = fd.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
-    } else if (!rollTrunkData.isNext && chainGathered) {
+    } else if (!rollTrunkData.isNext && recorder.rollGathered) {
         // The chain ends on a trunk that cannot move: the trunks before it still moved.
         ExecuteTreeCommand(false);
-        chainGathered = false;
+        recorder.rollGathered = false;
     }
 
     // The bump comes when the slide ends.
