@@ -17,25 +17,6 @@ namespace dw {
 
 namespace {
 
-bool IsFloating(FloorType t) {
-    return t == FloorType::HorizontalWaterTrunk || t == FloorType::VerticalWaterTrunk;
-}
-
-// What a big trunk cannot slide into.
-bool BlocksSlide(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::BigTree:
-        case FloorType::Stump:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
 FloorController* HalfCell(Node* half) {
     return half ? half->GetComponent<FloorController>() : nullptr;
 }
@@ -128,7 +109,7 @@ void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
     // Past the map's edge this is a blocker that belongs to no grid.
     FloorInfo& L2 = pm.GetTargetFloorType(2);
 
-    if (BlocksSlide(L2.Type) || trunk.Parallel(L2.Type)) {
+    if (TraitsOf(L2.Type).blocksSlide || trunk.Parallel(L2.Type)) {
         pm.SwitchAnimation("PushLow", 0);
         pm.HorizontalObstacle(A, 0);
         return;
@@ -158,7 +139,7 @@ void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
         L2.Target = root;
         F.Type = FloorType::Water;
         pm.SwitchAnimation("PushLow", 0);
-    } else if (IsFloating(L1.DefaultType) && IsFloating(L2.Type)) {
+    } else if (TraitsOf(L1.DefaultType).floatingLog && TraitsOf(L2.Type).floatingLog) {
         // Both halves come down on floating trunks: one raft of two cells.
         GatherHalves(pm, A);
         pm.SetWaterTrunkRotateAnim(A, L2, trunk.Roll(), false, true);
@@ -169,7 +150,7 @@ void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
         L2.Target = joined;
         F.Type = FloorType::Normal;
         StepAfter(pm);
-    } else if (IsFloating(L1.DefaultType)) {
+    } else if (TraitsOf(L1.DefaultType).floatingLog) {
         // The half that comes onto the floating trunk joins it; the other floats beyond.
         GatherHalves(pm, A);
         pm.SetWaterTrunkRotateAnim(JoiningHalf(A, trunk, L1), L1, trunk.Roll(), false, false);

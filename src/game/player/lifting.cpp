@@ -8,6 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
+#include "game/player/directions.h"
 #include "game/player/player_manager.h"
 #include "game/player/roll_trunk_data.h"
 #include "game/undo/command_manager.h"
@@ -16,10 +17,6 @@
 namespace dw {
 
 namespace {
-
-bool AlongRows(PlayerDirection d) {
-    return d == PlayerDirection::Top || d == PlayerDirection::Down;
-}
 
 Node* Pivot(Node* root) {
     return root ? root->FindChild("CentralAxis") : nullptr;

@@ -35,6 +35,9 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     tempX += s.row;
     tempY += s.col;
     if (!nowMap->InGrid(tempX, tempY)) {
+        // The crossing is found from the cell the player stands on, not from where a quick
+        // previous step has drawn it so far.
+        KillPlayerAnim();
         SwitchLevel();
         return;
     }
@@ -230,6 +233,7 @@ void PlayerManager::SetFloorInfoCommand(Node* target, const FloorInfo& curFloorI
 
 void PlayerManager::ExecutePlayerCommand(Node* target) {
     auto record = std::make_shared<TransformCommand>();
+    record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
     record->AddTarget(target, target->localPosition(), target->localEulerAngles());
     if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);

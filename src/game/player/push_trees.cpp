@@ -5,16 +5,13 @@
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
+#include "game/player/directions.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 
 namespace dw {
 
 namespace {
-
-bool AlongRows(PlayerDirection d) {
-    return d == PlayerDirection::Top || d == PlayerDirection::Down;
-}
 
 // Pushed Top or Down an object ends lying along the rows (Vertical), else along the columns.
 FloorType LyingType(PlayerDirection d) {
@@ -33,11 +30,6 @@ FloorType BigTrunkType(PlayerDirection d) {
 // A felled tree leaves its stump; a standing trunk leaves the ground (or the stump) it stood on.
 FloorType RemainderType(FloorType pushed) {
     return pushed == FloorType::StandTrunk ? FloorType::Normal : FloorType::Stump;
-}
-
-bool IsUpright(FloorType t) {
-    return t == FloorType::SmallTree || t == FloorType::BigTree || t == FloorType::StandTrunk ||
-           t == FloorType::StandStumpTrunk;
 }
 
 // What a falling object meets, one row of the push table each.
@@ -344,7 +336,7 @@ bool PlayerManager::PushTree(FloorInfo& floorInfo, int targetFloorType, bool isB
 void PlayerManager::PushSmallTree(FloorInfo& floorInfo, int targetFloorType) {
     // The dispatch read the cell before the last fall finished; if that fall's completion has
     // since felled this object, there is nothing left standing to push.
-    if (!IsUpright(floorInfo.Type)) return;
+    if (!TraitsOf(floorInfo.Type).upright) return;
     if (!PushTree(floorInfo, targetFloorType, false)) return;
     const FloorInfo& landing = GetTargetFloorType(targetFloorType);
     const bool water = landing.Type == FloorType::Water;
@@ -357,7 +349,7 @@ void PlayerManager::PushSmallTree(FloorInfo& floorInfo, int targetFloorType) {
 void PlayerManager::PushBigTree() {
     if (!nowMap || !nowMap->InGrid(tempX, tempY)) return;
     FloorInfo& P = nowMap->At(tempX, tempY);
-    if (!IsUpright(P.Type)) return;
+    if (!TraitsOf(P.Type).upright) return;
     if (!PushTree(P, 1, true)) return;
     Node* T = P.Target;
     FloorInfo& L1 = GetTargetFloorType(1);

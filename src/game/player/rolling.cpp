@@ -20,29 +20,7 @@ GridStep OtherHalfOffset(PlayerDirection d, int adjoin) {
 }
 
 bool IsHorizontalLying(FloorType t) {
-    return t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk ||
-           t == FloorType::HorizontalStumpTrunk;
-}
-
-bool IsBigTrunk(FloorType t) {
-    return t == FloorType::HorizontalBigTrunk || t == FloorType::VerticalBigTrunk;
-}
-
-// Tall things end a roll on the cell before them.
-bool StopsRoll(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::StandTrunk:
-        case FloorType::BigTree:
-        case FloorType::Stump:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-        case FloorType::Transmit:
-            return true;
-        default:
-            return false;
-    }
+    return TraitsOf(t).lying && TraitsOf(t).axis == LogAxis::Horizontal;
 }
 
 // A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share one
@@ -72,7 +50,7 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
     ++rollDepth;
 
     const int X = F.X, Y = F.Y;
-    const bool isBig = IsBigTrunk(F.Type);
+    const bool isBig = TraitsOf(F.Type).bigTrunk;
     auto typeAt = [this](int row, int col) {
         return nowMap->InGrid(row, col) ? nowMap->At(row, col).Type : FloorType::Obstacle;
     };
@@ -197,7 +175,7 @@ dw::RollTrunkData PlayerManager::GetRollTrunkData(int floorInfoX, int floorInfoY
         FloorInfo* m = CellOrNull(nowMap, floorInfoX + xOffset * i, floorInfoY + yOffset * i);
         if (!m) break;
         FloorInfo* n = CellOrNull(nowMap, m->X + adjoinTypeX, m->Y + adjoinTypeY);
-        if (StopsRoll(m->Type)) {
+        if (TraitsOf(m->Type).stopsRoll) {
             d.floorType = FloorType::Obstacle;
             return d;
         }

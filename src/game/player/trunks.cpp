@@ -13,36 +13,6 @@ namespace dw {
 
 namespace {
 
-// Things a trunk pushed across cannot roll into.
-bool BlocksAcross(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::BigTree:
-        case FloorType::Stump:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-        case FloorType::Transmit:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Things a trunk pushed along cannot stand up on.
-bool BlocksAlong(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::BigTree:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Gathers the pushed trunk for the move's record. Standing a trunk up re-seats its pivot at the
 // far end, which turns the log inside the pivot; undo must turn the log back as well.
 void GatherTrunk(PlayerManager& pm, Node* axis, const FloorInfo& cell, const FloorInfo& beyond) {
@@ -66,6 +36,7 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
         pm.isTrunk = true;
         pm.ExecutePlayerCommand(pm.node());
         pm.PlayerMove("JumpUp", onStump ? 0.75f : 0.9f, false);
+        pm.SaveLevelAnim(0.5f);
         return;
     }
 
@@ -76,7 +47,7 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
     Node* trunk = C.Target;
 
     if (!along) {
-        if (BlocksAcross(L1.Type) || axis.Crossing(L1.Type)) {
+        if (TraitsOf(L1.Type).blocksRollAcross || axis.Crossing(L1.Type)) {
             if (pm.isRaft) pm.PushRaft();
             pm.SwitchAnimation("Chop", 0);
             pm.HorizontalObstacle(A, 0);
@@ -160,7 +131,7 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
             pm.SwitchAnimation("PushLow", 0);
             pm.HorizontalObstacle(A, 0);
         }
-    } else if (BlocksAlong(beyond) || axis.Parallel(beyond)) {
+    } else if (TraitsOf(beyond).blocksStandUp || axis.Parallel(beyond)) {
         pm.SwitchAnimation("PushLow", 0);
         pm.HorizontalObstacle(A, 0);
     } else {
