@@ -307,8 +307,8 @@ def mouse_toy():
     p.ellipse(30, 34, 7, 7, pink)
     p.ellipse(54, 32, 12, 12, grey)
     p.ellipse(54, 32, 7, 7, pink)
-    p.poly([(18, 60), (40, 40), (58, 50), (40, 74)], grey)
-    p.ellipse(38, 56, 20, 17, grey)
+    # The head: round at the back, drawn out to a pointed snout.
+    p.poly(ellipse_pts(40, 55, 20, 17, -125, 135, 40) + [(24, 63), (17, 63.5), (20, 58)], grey)
     p.ellipse(20, 62, 3.2, 3.2, pink)
     p.ellipse(32, 52, 3, 3.6, (50, 40, 50))
     p.ellipse(31, 51, 1.1, 1.1, (255, 255, 255), edge=False)
