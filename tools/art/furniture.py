@@ -141,20 +141,18 @@ def potted():
     p = Piece()
     pot = (222, 122, 80)
     leaf, leaf_dark = (110, 186, 92), (70, 146, 76)
-    stems = [(-22, 30, 18), (-8, 22, 22), (6, 18, 22), (20, 28, 18), (-30, 46, 16), (28, 44, 16), (0, 10, 20)]
+    p.cylinder(50, 92, 16, 26, pot, top_rx=21)
+    p.cylinder(50, 68, 24, 8, lighter(pot, 0.08))
+    p.ellipse(50, 60.5, 20, 5.6, (120, 84, 60), edge=False)
+    p.line([(36, 80), (62, 80)], (250, 220, 180), 1.4, ONLY_COLOUR)
+    # Leaves fan out of the soil, the outer ones first so the middle ones overlap them.
+    stems = [(-30, 40, 16), (30, 38, 16), (-22, 24, 18), (22, 22, 18), (-8, 14, 22), (8, 12, 22), (0, 4, 20)]
     for dx, top, width in stems:
-        x1, y1 = 50 + dx, top
-        p.line([(50, 62), (50 + dx * 0.5, (62 + y1) / 2 + 4), (x1 * 0.9 + 5, y1 + 10)], leaf_dark, 1.4,
+        x0, y0, x1, y1 = 50 + dx * 0.2, 61, 50 + dx, top
+        col = leaf if abs(dx) % 16 < 8 else leaf_dark
+        p.poly(leaf_pts(x0, y0, x1, y1, width, bend=dx * 0.15), col)
+        p.line([(x0, y0 - 2), ((x0 + x1) / 2 + dx * 0.08, (y0 + y1) / 2), (x1, y1 + 5)], lighter(col, 0.3), 0.9,
                ONLY_COLOUR)
-        col = leaf if dx % 4 == 0 else leaf_dark
-        p.poly(leaf_pts(50 + dx * 0.35, 58, x1, y1, width, bend=dx * 0.12), col)
-        p.line([(50 + dx * 0.35, 58), (x1 * 0.96 + 2, y1 + 6)], lighter(col, 0.3), 0.9, ONLY_COLOUR)
-    p.cylinder(50, 90, 16, 26, pot, top_rx=22)
-    p.ellipse(50, 64, 19, 5.5, (120, 84, 60), edge=False)
-    p.poly([(30, 64), (70, 64), (70, 70), (30, 70)], lighter(pot, 0.12))
-    p.ellipse(50, 70, 20, 4, darker(pot, 0.1), edge=False, mode=ONLY_COLOUR)
-    p.rect(30, 64, 70, 69, lighter(pot, 0.12))
-    p.line([(36, 78), (62, 78)], (250, 220, 180), 1.4, ONLY_COLOUR)
     return p
 
 
@@ -305,13 +303,12 @@ def mouse_toy():
     grey, pink = (176, 170, 184), (250, 170, 180)
     p.line(bezier((80, 76), (100, 70), (96, 50), (86, 52)), darker(grey, 0.2), 2.2)
     p.ellipse(56, 68, 28, 18, grey)
-    p.ellipse(54, 82, 26, 4, darker(grey, 0.2), edge=False)
     p.ellipse(30, 34, 12, 12, grey)
     p.ellipse(30, 34, 7, 7, pink)
     p.ellipse(54, 32, 12, 12, grey)
     p.ellipse(54, 32, 7, 7, pink)
-    p.poly([(18, 60), (40, 40), (58, 50), (40, 74)], grey)
-    p.ellipse(38, 56, 20, 17, grey)
+    # The head: round at the back, drawn out to a pointed snout.
+    p.poly(ellipse_pts(40, 55, 20, 17, -125, 135, 40) + [(24, 63), (17, 63.5), (20, 58)], grey)
     p.ellipse(20, 62, 3.2, 3.2, pink)
     p.ellipse(32, 52, 3, 3.6, (50, 40, 50))
     p.ellipse(31, 51, 1.1, 1.1, (255, 255, 255), edge=False)
@@ -378,7 +375,7 @@ def paint(c, piece, ox, oy, scale, paper=None):
                 c.poly(sp, fill, edge_col if edge else None, edge_w * w)
             else:
                 c.poly(sp, paper if fill is not None else None, (240, 248, 255) if edge else None,
-                       0.62 * scale * w)
+                       1.25 * scale * w)
         else:
             _, pts, colour, width, mode = op
             if (paper is None and mode == ONLY_PAPER) or (paper is not None and mode == ONLY_COLOUR):
@@ -387,7 +384,7 @@ def paint(c, piece, ox, oy, scale, paper=None):
             if paper is None:
                 c.line(sp, colour, width * scale)
             else:
-                c.line(sp, (240, 248, 255), max(0.62 * scale, min(width * scale, 0.8 * scale)))
+                c.line(sp, (240, 248, 255), max(1.1 * scale, min(width * scale, 1.4 * scale)))
 
 
 def bounds(piece):
@@ -432,8 +429,8 @@ def drawing_icon(index):
     # Grid lines clipped to the sheet by drawing them on the sheet's own layer.
     grid = Canvas(256, 256)
     for i in range(0, 256, 16):
-        grid.line([(i, 0), (i, 256)], (255, 255, 255, 40), 1.0, caps=False)
-        grid.line([(0, i), (256, i)], (255, 255, 255, 40), 1.0, caps=False)
+        grid.line([(i, 0), (i, 256)], (255, 255, 255, 30), 1.0, caps=False)
+        grid.line([(0, i), (256, i)], (255, 255, 255, 30), 1.0, caps=False)
     import numpy as np
     from PIL import Image
     mask = c.img.getchannel("A")

@@ -280,6 +280,33 @@ def help_story():
     for k in range(3):
         c.arc(bx, by + 40, 90 + k * 24, 8 + k * 3, 10, 170, (255, 230, 190, 150 - k * 40), 2.5)
     glow_dot(c, bx + 64, by - 8, 6, (255, 220, 120))
+    # A message in a bottle drifting in, and a gull resting on a buoy: the sea asks for help too.
+    sea = Canvas(S, S)
+    bottle = rot([(96, 648), (176, 648), (176, 684), (96, 684)], -18, 136, 666)
+    sea.poly(bottle, (150, 210, 190, 255))
+    sea.poly(rot([(176, 656), (200, 660), (200, 672), (176, 676)], -18, 136, 666), (150, 210, 190))
+    sea.poly(rot([(200, 658), (212, 659), (212, 673), (200, 674)], -18, 136, 666), (176, 120, 80))
+    sea.poly(rot([(110, 654), (160, 654), (160, 678), (110, 678)], -18, 136, 666), (252, 240, 214))
+    for k in range(3):
+        sea.line(rot([(116, 660 + k * 6), (154, 660 + k * 6)], -18, 136, 666), (190, 150, 120), 1.6)
+    sea.poly(rot([(100, 652), (124, 652), (124, 656), (100, 656)], -18, 136, 666), (255, 255, 255, 160))
+    bx2, by2 = 640, 690
+    sea.poly([(bx2 - 30, by2), (bx2 + 30, by2), (bx2 + 18, by2 - 44), (bx2 - 18, by2 - 44)], (236, 92, 84))
+    sea.poly([(bx2 - 26, by2 - 14), (bx2 + 26, by2 - 14), (bx2 + 22, by2 - 26), (bx2 - 22, by2 - 26)],
+             (252, 248, 240))
+    sea.line([(bx2, by2 - 44), (bx2, by2 - 66)], (90, 80, 100), 4)
+    sea.circle(bx2, by2 - 70, 7, (255, 220, 120))
+    gull = (252, 252, 250)
+    sea.ellipse(bx2 - 4, by2 - 54, 20, 11, gull)
+    sea.circle(bx2 + 12, by2 - 66, 9, gull)
+    sea.poly([(bx2 + 20, by2 - 68), (bx2 + 32, by2 - 64), (bx2 + 20, by2 - 62)], (250, 180, 60))
+    sea.circle(bx2 + 14, by2 - 68, 2, (50, 40, 60))
+    sea.poly([(bx2 - 16, by2 - 58), (bx2 - 40, by2 - 62), (bx2 - 8, by2 - 50)], (200, 204, 216))
+    sticker(sea, outline=(52, 44, 72), outline_px=3.0, shadow_opacity=0.0)
+    c.img.alpha_composite(sea.img)
+    for x, y, w in ((150, 694, 70), (640, 700, 56)):
+        c.arc(x, y, w, 7, 10, 170, (210, 220, 250, 160), 2.5)
+    glow_dot(c, bx2, by2 - 70, 4, (255, 220, 120))
     # Birds heading home.
     for x, y, s in ((380, 170, 1.0), (420, 150, 0.8), (340, 140, 0.7)):
         c.line(bezier((x - 14 * s, y - 4 * s), (x - 6 * s, y - 10 * s), (x, y)), (60, 50, 90), 3 * s)
