@@ -1,5 +1,6 @@
 #include "game/collection/story_manager.h"
 
+#include "engine/timers.h"
 #include "engine/ui/ui.h"
 #include "game/board/cell_components.h"
 #include "game/collection/bag_data.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr float kPieceHitAlpha = 0.5f;  // pieces overlap by their tabs
 const DreamFragmentType kStories[] = {DreamFragmentType::Horse, DreamFragmentType::Help,
                                       DreamFragmentType::Bread};
+
+// The close animation has ended by then.
+constexpr double kHideDelay = 0.5;
 
 void Click() {
     if (auto* audio = AudioManager::Instance()) audio->GetCheckSound();
@@ -72,6 +76,7 @@ void SetPieceHitTest(Node* list) {
 
 void StoryManager::Start() {
     storyListAnim = BuildScreenAnim(node(), mask, content);
+    if (content) content->SetActive(false);  // shut, its controls take no taps
     lastSwitchBtn = horseBtn ? horseBtn->node() : nullptr;
     const struct {
         Toggle* tab;
@@ -133,6 +138,7 @@ void StoryManager::ShowWholePicture(DreamFragmentType type) {
 
 void StoryManager::OpenStoryList() {
     Click();
+    if (content) content->SetActive(true);
     if (storyListAnim) storyListAnim->PlayForward();
     MenuManager* menu = MenuManager::Instance();
     if (menu && menu->storyTip && menu->storyTip->activeSelf()) menu->storyTip->SetActive(false);
@@ -142,6 +148,14 @@ void StoryManager::OpenStoryList() {
 void StoryManager::CloseStoryList() {
     Click();
     if (storyListAnim) storyListAnim->PlayBackwards();
+    Timers::Invoke(this, "HideContent", kHideDelay);
+}
+
+bool StoryManager::InvokeMethod(std::string_view method) {
+    if (method != "HideContent") return false;
+    // Unless the screen opened again meanwhile.
+    if (content && storyListAnim && storyListAnim->IsBackwards()) content->SetActive(false);
+    return true;
 }
 
 void StoryManager::SwitchStoryList(bool isOn, DreamFragmentType type, Node* nowBtn) {
