@@ -18,9 +18,7 @@
 #include "engine/world.h"
 #include "game/scenes/main_scene.h"
 
-#ifdef DRIFTWOOD_HAS_WINDOW
 #include "app/window_mode.h"
-#endif
 
 namespace {
 
@@ -77,9 +75,6 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) dw::DataFolder::Set(options.dataDir);
     if (options.seed) dw::Random::InitState(*options.seed);
     dw::Time::SetFixedStep(true);
-#ifndef DRIFTWOOD_HAS_WINDOW
-    if (!options.headless) dw::Log::Info("This build has no window; running headless");
-#endif
 
     dw::Resources::SetRoot(FindAssets(argv[0]));
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
@@ -97,10 +92,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-#ifdef DRIFTWOOD_HAS_WINDOW
     if (!options.headless)
         return dw::RunWindowMode(options, scene, options.scriptFile.empty() ? nullptr : &script);
-#endif
 
     dw::SceneManager::LoadScene(scene);
     // The scene's managers start, and the world is built, in its first frame.

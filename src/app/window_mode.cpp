@@ -17,7 +17,6 @@
 
 #include "platform/audio_sdl.h"
 #include "platform/ui_renderer.h"
-#define DRIFTWOOD_HAS_UI_RENDERER 1
 
 namespace dw {
 
@@ -61,9 +60,7 @@ class WindowLoop {
 
     void Render() {
         renderer_.Draw(window_.drawableWidth(), window_.drawableHeight());
-#ifdef DRIFTWOOD_HAS_UI_RENDERER
         if (uiReady_) ui_.Draw(window_.drawableWidth(), window_.drawableHeight());
-#endif
     }
 
     // Draws the current state again and writes it to a PNG.
@@ -75,16 +72,12 @@ class WindowLoop {
     }
 
     void InitUi() {
-#ifdef DRIFTWOOD_HAS_UI_RENDERER
         uiReady_ = ui_.Init();
         if (!uiReady_) Log::Warning("The UI renderer did not start; the interface will not be drawn");
-#endif
     }
     void ShutdownUi() {
-#ifdef DRIFTWOOD_HAS_UI_RENDERER
         if (uiReady_) ui_.Shutdown();
         uiReady_ = false;
-#endif
     }
 
   private:
@@ -93,10 +86,8 @@ class WindowLoop {
     SceneRenderer& renderer_;
     bool fixedStep_;
     Clock::time_point last_, next_;
-#ifdef DRIFTWOOD_HAS_UI_RENDERER
     UiRenderer ui_;
     bool uiReady_ = false;
-#endif
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // writes goes under DataFolder::Path().
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,31 @@ class Files {
     static bool Exists(const std::string& path);
     // Creates the folder and its missing parents; true when it exists afterwards.
     static bool CreateDirectories(const std::string& path);
-    // The whole file, or nothing when it cannot be read.
-    static std::optional<std::string> ReadAll(const std::string& path);
+    // The largest file the game reads: about 150 times the save of the biggest real map, and
+    // more than the save of the largest grid a map may have.
+    static constexpr std::size_t kMaxReadBytes = 32u << 20;
+
+    // Why a read gave nothing.
+    enum class ReadFailure { None, Missing, NotRegular, TooLarge, Unreadable };
+
+    // The whole file, or nothing when it cannot be read. Only a regular file (a link to one is
+    // fine) of at most maxBytes is read: a device, a FIFO or a folder is refused without
+    // blocking, and so is a file past the limit, without reading it. failure and why, when
+    // given, say what went wrong.
+    static std::optional<std::string> ReadAll(const std::string& path, std::size_t maxBytes = kMaxReadBytes,
+                                              ReadFailure* failure = nullptr, std::string* why = nullptr);
     // Replaces path with bytes so that the old file stays whole until the new one is complete:
-    // writes path + ".tmp" in the same folder, then renames it over path. On failure the
-    // temporary file is removed, the reason is logged and false is returned. There is no fsync:
-    // a save after every move must not stall a frame, and the rename alone is what keeps a
-    // crash from leaving a half-written file.
+    // writes a temporary file of a unique name in the same folder, created exclusively and
+    // never through a link, then renames it over path. On failure the temporary file is
+    // removed, the reason is logged and false is returned. There is no fsync: a save after
+    // every move must not stall a frame, and the rename alone is what keeps a crash from
+    // leaving a half-written file. Safe to call from several threads at once.
     static bool WriteAtomic(const std::string& path, std::string_view bytes);
+    // Moves a file that cannot be used out of the way, keeping the last kQuarantineKept of
+    // them: the newest is path + ".bad", older ones path + ".bad.1" up to ".bad.4". Returns the
+    // new name, or nothing when the file could not be moved.
+    static constexpr int kQuarantineKept = 5;
+    static std::optional<std::string> Quarantine(const std::string& path);
     // Renames from to to, replacing to if it exists.
     static bool Rename(const std::string& from, const std::string& to);
     // Removes a file; true when it is gone afterwards (also when it never existed).

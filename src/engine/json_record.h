@@ -119,6 +119,10 @@ class ReadError {
     std::string what_;
 };
 
+// The longest list a record may read. Real records hold at most a few hundred entries; the
+// limit keeps a small hostile text from making millions of records.
+constexpr std::size_t kMaxListLength = 4096;
+
 namespace detail {
 
 struct FieldProbe {
@@ -343,6 +347,11 @@ bool Read(const Value& v, T& field, ReadError& error) {
         ArrayView array;
         if (!array.Open(v)) {
             error.Mismatch("an array", v);
+            return false;
+        }
+        if (array.Size() > kMaxListLength) {
+            error.Fail("a list of " + std::to_string(array.Size()) + " entries is longer than the " +
+                       std::to_string(kMaxListLength) + " allowed");
             return false;
         }
         T fresh;

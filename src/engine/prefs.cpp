@@ -28,7 +28,9 @@ Store& TheStore() {
     return store;
 }
 
-bool Decode(const std::string& text, Entries& entries, std::string& why) {
+// Reads every entry that is an int or a string. A value of another kind is dropped alone, so
+// that one bad key does not cost the skin in use and the settings; dropped lists the keys.
+bool Decode(const std::string& text, Entries& entries, std::string& why, std::string& dropped) {
     simdjson::dom::parser parser;
     simdjson::dom::object root;
     if (auto code = parser.parse(text).get(root)) {
@@ -44,12 +46,15 @@ bool Decode(const std::string& text, Entries& entries, std::string& why) {
         } else if (!value.get_string().get(s)) {
             entries.insert_or_assign(std::string(key), std::string(s));
         } else {
-            why = "the value of \"" + std::string(key) + "\" is neither an int nor a string";
-            return false;
+            if (!dropped.empty()) dropped += ", ";
+            json::AppendString(dropped, key);
         }
     }
     return true;
 }
+
+// The store holds a few flags and two short settings texts.
+constexpr std::size_t kMaxPrefsBytes = 1u << 20;
 
 Store& Loaded() {
     auto& store = TheStore();
@@ -59,17 +64,22 @@ Store& Loaded() {
     store.folder = folder;
     store.entries.clear();
     const std::string path = PlayerPrefs::FilePath();
-    if (!Files::Exists(path)) return store;
-    std::string why = "cannot be read";
+    std::string why;
+    Files::ReadFailure failure;
     Entries entries;
-    if (auto text = Files::ReadAll(path); text && Decode(*text, entries, why)) {
+    std::string dropped;
+    auto text = Files::ReadAll(path, kMaxPrefsBytes, &failure, &why);
+    if (!text && failure == Files::ReadFailure::Missing) return store;
+    if (text && Decode(*text, entries, why, dropped)) {
         store.entries = std::move(entries);
+        if (!dropped.empty())
+            Log::Warning("preference file " + path + ": dropped " + dropped +
+                         ", whose values are neither an int nor a string");
         return store;
     }
-    const std::string aside = path + ".bad";
-    const bool moved = Files::Rename(path, aside);
+    const auto aside = Files::Quarantine(path);
     Log::Warning("preference file " + path + " is unusable (" + why + "); " +
-                 (moved ? "moved to " + aside : std::string("could not move it aside")) +
+                 (aside ? "moved to " + *aside : std::string("could not move it aside")) +
                  ", starting with no preferences");
     return store;
 }

@@ -510,9 +510,18 @@ void PlayerShape(Builder& b, std::string_view part) {
     if (part == "body") {
         LatLong(
             b, 6, 12, [](const Vec3& d) { return RoundedBoxPoint(d, 0.15f); }, All);
-    } else if (part == "head" || part == "hair") {
+    } else if (part == "head") {
         LatLong(
             b, 8, 12, [](const Vec3& d) { return RoundedBoxPoint(d, 0.35f); }, All);
+    } else if (part == "hair") {
+        // The head's shape with tufts: a wavy surface reads as hair, not as a second skull.
+        LatLong(
+            b, 8, 14,
+            [](const Vec3& d) {
+                const float tuft = 1.0f + 0.06f * std::sin(7.0f * std::atan2(d.x, d.z)) * (0.6f + 0.4f * d.y);
+                return RoundedBoxPoint(d, 0.35f) * tuft;
+            },
+            All);
     } else if (part == "arm" || part == "leg") {
         // A capsule along y: hemispheres of radius 0.5 in x and z, squashed into the box.
         const float squash = part == "leg" ? 0.25f : 0.0f;
@@ -637,13 +646,14 @@ MeshData BuildMesh(std::string_view name) {
         mesh.emissive = 0.6f;
     } else if (name.substr(0, 7) == "player_" && name.size() > 7) {
         const std::string_view part = name.substr(7);
-        static const std::string_view kParts[] = {"body", "head", "arm",  "leg",  "foot",
-                                                  "ball", "disc", "cone", "hood", "leaf"};
+        static const std::string_view kParts[] = {"body", "head", "hair", "arm",  "leg",  "foot",
+                                                  "ball", "glow", "disc", "cone", "hood", "leaf"};
         bool known = part.substr(0, 4) == "hat_";
         for (std::string_view p : kParts) known |= part == p;
-        if (known)
+        if (known) {
             PlayerShape(b, part);
-        else {
+            if (part == "glow") mesh.emissive = 1.0f;
+        } else {
             Grey(b);
             mesh.known = false;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/frame_clock.h"
@@ -158,11 +159,24 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     settings.width, settings.height, flags);
+    // Smooth edges when the view zooms in: ask for multisampling and step down to none when
+    // the driver refuses it, either for the window or for the context.
+    for (int samples = std::max(settings.multisamples, 0);; samples = samples > 1 ? samples / 2 : 0) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+        if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
+        if (impl_->context || samples == 0) break;
+        Log::Warning("No " + std::to_string(samples) + "x multisampling (" + SDL_GetError() +
+                     "); trying less");
+        if (impl_->window) SDL_DestroyWindow(impl_->window);
+        impl_->window = nullptr;
+    }
     if (!impl_->window) return fail("cannot open the window");
-    impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) return fail("cannot create an OpenGL 3.3 core context");
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &multisamples_) != 0) multisamples_ = 0;
+    Log::Info("Multisampling: " + (multisamples_ > 0 ? std::to_string(multisamples_) + "x" : "off"));
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     // Adaptive vsync where the driver has it, plain vsync otherwise.
     if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);

@@ -14,6 +14,7 @@ struct WindowSettings {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    int multisamples = 4;  // samples per pixel asked for; fewer (down to none) when refused
 };
 
 class GameWindow {
@@ -40,6 +41,8 @@ class GameWindow {
 
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
+    // Samples per pixel the context really has (0 without multisampling).
+    int multisamples() const { return multisamples_; }
 
   private:
     struct Impl;
@@ -47,6 +50,7 @@ class GameWindow {
     bool closeRequested_ = false;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
+    int multisamples_ = 0;
     void UpdateDrawableSize();
 };
 

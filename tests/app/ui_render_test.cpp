@@ -1,7 +1,6 @@
 // The UI as a player sees it: canvases drawn through a real GL context (an Xvfb server
 // started here when one is installed), read back pixel by pixel, and the text layout of the
 // three languages. Built where the tests link the desktop platform.
-#if defined(DRIFTWOOD_HAS_WINDOW)
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -739,5 +738,3 @@ TEST_F(TextLayoutTest, MeasureAnswersInCanvasUnits) {
 
 }  // namespace
 }  // namespace dw
-
-#endif  // DRIFTWOOD_HAS_WINDOW

@@ -26,7 +26,7 @@ using F = FloorType;
 
 const std::string kScripts = DRIFTWOOD_FIXTURES "/walkthrough/";
 const std::vector<std::string> kRoute = {"1_pond.txt", "2_pair.txt", "3_lane.txt"};
-const std::string kMeadow = DRIFTWOOD_FIXTURES "/../../assets/levels/Meadow.json";
+const std::string kMeadow = DRIFTWOOD_ASSETS "/levels/Meadow.json";
 
 std::string Route() {
     std::string script;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <limits>
@@ -78,6 +79,80 @@ TEST_F(FilesTest, WriteAtomicFailureKeepsTheOldStateAndLogs) {
     EXPECT_FALSE(Files::WriteAtomic((dir / "missing" / "file").string(), "bytes"));
     EXPECT_TRUE(Logged("cannot write"));
     EXPECT_EQ(Listing(dir), (std::set<std::string>{"occupied", "occupied/inside"}));
+}
+
+TEST_F(FilesTest, WriteAtomicNeverWritesThroughALinkOrAFilePlantedBesideTheTarget) {
+    // Whatever waits at the old fixed temporary name, or at any name beside the target, is
+    // neither followed nor overwritten.
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    const fs::path victim = outside / "victim.txt";
+    ASSERT_TRUE(Files::WriteAtomic(victim.string(), "untouched"));
+    fs::create_directories(dir / "data");
+    const fs::path save = dir / "data" / "save.text";
+    fs::create_symlink(victim, save.string() + ".tmp");
+    ASSERT_TRUE(Files::WriteAtomic(save.string(), "saved"));
+    EXPECT_EQ(Slurp(victim), "untouched");
+    EXPECT_EQ(Slurp(save), "saved");
+    EXPECT_TRUE(fs::is_symlink(save.string() + ".tmp"));
+    // A save that is itself a link is replaced by a file; the link's target stays as it was.
+    fs::remove(save);
+    fs::create_symlink(victim, save);
+    ASSERT_TRUE(Files::WriteAtomic(save.string(), "again"));
+    EXPECT_FALSE(fs::is_symlink(save));
+    EXPECT_EQ(Slurp(save), "again");
+    EXPECT_EQ(Slurp(victim), "untouched");
+    // Every temporary file is made in the target's own folder and none is left behind.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"save.text", "save.text.tmp"}));
+}
+
+TEST_F(FilesTest, ReadAllTakesOnlyRegularFilesWithinTheLimit) {
+    const std::string file = (dir / "file").string();
+    ASSERT_TRUE(Files::WriteAtomic(file, std::string(100, 'x')));
+    Files::ReadFailure failure;
+    std::string why;
+    EXPECT_EQ(Files::ReadAll(file, 100, &failure, &why), std::string(100, 'x'));
+    EXPECT_EQ(failure, Files::ReadFailure::None);
+    EXPECT_EQ(Files::ReadAll(file, 99, &failure, &why), std::nullopt);
+    EXPECT_EQ(failure, Files::ReadFailure::TooLarge);
+    EXPECT_NE(why.find("100 bytes"), std::string::npos) << why;
+
+    struct Case {
+        std::string path;
+        Files::ReadFailure failure;
+    };
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "endless");
+    fs::create_symlink(file, dir / "link");
+    const Case cases[] = {{(dir / "fifo").string(), Files::ReadFailure::NotRegular},
+                          {(dir / "endless").string(), Files::ReadFailure::NotRegular},
+                          {dir.string(), Files::ReadFailure::NotRegular},
+                          {(dir / "missing").string(), Files::ReadFailure::Missing},
+                          {(dir / "missing" / "deeper").string(), Files::ReadFailure::Missing}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Files::ReadAll(c.path, 1000, &failure), std::nullopt) << c.path;
+        EXPECT_EQ(failure, c.failure) << c.path;
+    }
+    EXPECT_EQ(Files::ReadAll((dir / "link").string()), std::string(100, 'x'));  // a link to a file is fine
+}
+
+TEST_F(FilesTest, QuarantineKeepsTheLastFewNumbered) {
+    const std::string save = (dir / "save.text").string();
+    for (int n = 1; n <= Files::kQuarantineKept + 2; ++n) {
+        ASSERT_TRUE(Files::WriteAtomic(save, "bad " + std::to_string(n)));
+        EXPECT_EQ(Files::Quarantine(save), save + ".bad");
+    }
+    EXPECT_FALSE(fs::exists(save));
+    // The newest is .bad, then .bad.1 and onwards; the two oldest are gone.
+    const int newest = Files::kQuarantineKept + 2;
+    EXPECT_EQ(Slurp(save + ".bad"), "bad " + std::to_string(newest));
+    for (int k = 1; k < Files::kQuarantineKept; ++k)
+        EXPECT_EQ(Slurp(save + ".bad." + std::to_string(k)), "bad " + std::to_string(newest - k));
+    EXPECT_EQ(Listing(dir).size(), static_cast<size_t>(Files::kQuarantineKept));
+    EXPECT_EQ(Files::Quarantine((dir / "missing").string()), std::nullopt);
 }
 
 TEST_F(FilesTest, SmallHelpersReportWhatHappened) {
@@ -178,12 +253,7 @@ TEST_F(PrefsTest, DeletingIsPersisted) {
 }
 
 TEST_F(PrefsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
-    const char* corrupt[] = {"{\"GameCount\":",
-                             "[1,2]",
-                             "{\"GameCount\":1.5}",
-                             "{\"GameCount\":true}",
-                             "{\"GameCount\":99999999999}",
-                             "\xFF\xFE"};
+    const char* corrupt[] = {"{\"GameCount\":", "[1,2]", "\xFF\xFE"};
     for (const char* text : corrupt) {
         fs::remove(dir / "prefs.json.bad");
         ASSERT_TRUE(Files::WriteAtomic((dir / "prefs.json").string(), text));
@@ -197,6 +267,33 @@ TEST_F(PrefsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         PlayerPrefs::Reload();
         EXPECT_EQ(PlayerPrefs::GetInt("GameInit", 0), 1) << text;
     }
+}
+
+TEST_F(PrefsTest, AValueOfAnotherKindDropsOnlyItsKey) {
+    const std::string good = R"("NowUseSkin":2,"Settings":"{\"music\":true}")";
+    const char* bad[] = {R"("GameCount":1.5)", R"("GameCount":true)", R"("GameCount":99999999999)",
+                         R"("GameCount":[1])", R"("GameCount":null)", R"("GameCount":{"a":1})"};
+    for (const char* value : bad) {
+        ASSERT_TRUE(Files::WriteAtomic((dir / "prefs.json").string(), "{" + good + "," + value + "}"));
+        PlayerPrefs::Reload();
+        lines.clear();
+        EXPECT_EQ(PlayerPrefs::GetInt("NowUseSkin", 0), 2) << value;
+        EXPECT_EQ(PlayerPrefs::GetString("Settings"), "{\"music\":true}") << value;
+        EXPECT_FALSE(PlayerPrefs::HasKey("GameCount")) << value;
+        EXPECT_TRUE(Logged("dropped \"GameCount\"")) << value;
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.bad")) << value;
+        // The next write keeps the good keys and leaves the bad one out.
+        PlayerPrefs::SetInt("GameInit", 1);
+        EXPECT_EQ(Slurp(dir / "prefs.json"),
+                  R"({"GameInit":1,"NowUseSkin":2,"Settings":"{\"music\":true}"})");
+    }
+}
+
+TEST_F(PrefsTest, APreferenceFileThatIsNoRegularFileIsNotReadButMovedAside) {
+    ASSERT_EQ(mkfifo((dir / "prefs.json").c_str(), 0600), 0);  // a blocking read would hang the start
+    EXPECT_EQ(PlayerPrefs::GetInt("GameInit", 7), 7);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "prefs.json.bad")));
+    EXPECT_TRUE(Logged("not a regular file"));
 }
 
 TEST_F(PrefsTest, ChangingTheDataFolderSwitchesTheStore) {

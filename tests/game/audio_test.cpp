@@ -13,14 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The source tree's assets, found upwards from where the tests run (the build folder).
+// The source tree's assets.
 fs::path SourceAssets() {
-    std::error_code ec;
-    for (fs::path dir = fs::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "assets" / "audio" / "mainBack.wav", ec)) return dir / "assets";
-        if (dir == dir.root_path()) break;
-    }
-    return {};
+    return DRIFTWOOD_ASSETS;
 }
 
 struct Switches : AudioSwitches {

@@ -5,6 +5,7 @@
 #include "collection_fixture.h"
 #include "engine/random.h"
 #include "game/board/cell_components.h"
+#include "game/collection/skin_manager.h"
 #include "game/screens/collection_layout.h"
 
 namespace dw::testing {
@@ -91,6 +92,10 @@ TEST_F(BoxesTest, WithTwoKeysTheBoxOpensAndPaysItsPrizeSixStacksAndASkin) {
     int savedUnlocked = 0;
     for (const SkinInfo& s : skins.skinInfos) savedUnlocked += s.isUnlock;
     EXPECT_EQ(savedUnlocked, 2) << "the skin record is saved";
+    for (int i = 1; i < static_cast<int>(Menu()->skinData.skinInfos.size()); ++i)
+        EXPECT_EQ(SkinManager::Instance()->list->GetChild(i)->FindChild("Lock")->activeSelf(),
+                  !Menu()->skinData.skinInfos[i].isUnlock)
+            << "the skin screen shows the new skin unlocked at once";
     EXPECT_TRUE(Menu()->skinTip->activeSelf());
     EXPECT_TRUE(Menu()->bagTip->activeSelf());
 

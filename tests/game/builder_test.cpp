@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/animator.h"
+#include "engine/envelope.h"
+#include "engine/json_record.h"
 #include "game/board/cell_components.h"
+#include "game/board/level_checks.h"
+#include "game/fog/for_or_war.h"
 #include "game/persistence/config.h"
 #include "world_fixture.h"
 
@@ -232,6 +238,170 @@ TEST_F(BuilderTest, APlayerFileNamingNoMapStartsOnTheFirstMapsDefaultCell) {
     EXPECT_EQ(pm->nowMap, Map("Isle"));
     EXPECT_EQ(pm->nowX, 1);
     EXPECT_EQ(pm->nowY, 2);
+}
+
+// A save of the map "Isle" built from the authored rows, changed by edit.
+template <class Edit>
+void SaveEdited(const std::vector<std::string>& rows, Edit edit) {
+    LevelAsset level = Level("Isle", rows);
+    edit(level);
+    Config::SaveLevelData(level, "Isle");
+}
+
+bool Has(const std::vector<std::string>& log, std::string_view part) {
+    for (const auto& line : log)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(BuilderTest, ACellTypedAsATreeWithoutItsTreeIsBuiltPlainAndCanBePushedInto) {
+    // Each of these needs the tree node that only a tree default builds.
+    for (FloorType t :
+         {FloorType::SmallTree, FloorType::BigTree, FloorType::StandTrunk, FloorType::StandStumpTrunk,
+          FloorType::HorizontalSmallTrunk, FloorType::VerticalBigTrunk}) {
+        SCOPED_TRACE(static_cast<int>(t));
+        log.clear();
+        SaveEdited({"...."}, [t](LevelAsset& l) { l.allFloor[0].nowRow[1].floorType = t; });
+        Config::SavePlayerData({"Isle", 0, 0});
+        Build({Level("Isle", {"...."})}, {"Isle", 0, 0});
+        EXPECT_EQ(Map("Isle")->At(0, 1).Type, FloorType::Normal);
+        EXPECT_TRUE(Has(log, "needs a tree that is not there"));
+        pm->RoleMove(PlayerDirection::Right);
+        Frames(90);
+        pm->RoleMove(PlayerDirection::Right);
+        Frames(90);
+        EXPECT_EQ(pm->nowY, 2) << "the player walks over the repaired cells";
+        World::Get().Clear();
+    }
+}
+
+TEST_F(BuilderTest, OutOfRangeValuesInASaveLoadWithALogLineAndASafeFallback) {
+    struct Case {
+        const char* name;
+        void (*edit)(LevelAsset&);
+        const char* logged;
+        void (*check)(MapController&);
+    };
+    const Case cases[] = {
+        {"floor type 99",
+         [](LevelAsset& l) { l.allFloor[0].nowRow[1].floorType = static_cast<FloorType>(99); },
+         "unknown floor types", [](MapController& m) { EXPECT_EQ(m.At(0, 1).Type, FloorType::Normal); }},
+        {"default type -3",
+         [](LevelAsset& l) { l.allFloor[0].nowRow[2].defaultFloorType = static_cast<FloorType>(-3); },
+         "unknown floor types",
+         [](MapController& m) { EXPECT_EQ(m.At(0, 2).DefaultType, FloorType::Normal); }},
+        {"a log naming a tree past the grid",
+         [](LevelAsset& l) {
+             auto& c = l.allFloor[0].nowRow[1];
+             c.floorType = FloorType::HorizontalSmallTrunk;
+             c.isOtherTrunk = true;
+             c.trunkInfoLevel = "Isle";
+             c.trunkInfoX = 5;
+             c.trunkInfoY = -1;
+         },
+         "names a tree cell that does not exist",
+         [](MapController& m) { EXPECT_EQ(m.At(0, 1).Type, FloorType::Normal); }},
+        {"a log naming a missing map",
+         [](LevelAsset& l) {
+             auto& c = l.allFloor[0].nowRow[1];
+             c.floorType = FloorType::VerticalSmallTrunk;
+             c.isOtherTrunk = true;
+             c.trunkInfoLevel = "../../etc";
+         },
+         "names a tree cell that does not exist",
+         [](MapController& m) { EXPECT_EQ(m.At(0, 1).Type, FloorType::Normal); }},
+        {"a felled tree whose pivot path does not resolve",
+         [](LevelAsset& l) {
+             auto& c = l.allFloor[0].nowRow[3];
+             c.floorType = FloorType::Stump;
+             c.centralAxisParent.isUpdate = true;
+             c.centralAxisParent.parent = "Nowhere/CentralAxis";
+             c.centralAxisParent.nowScenePos = "Nowhere/At/All";
+         },
+         "is not in the scene", [](MapController& m) { EXPECT_EQ(m.At(0, 3).Type, FloorType::Stump); }},
+        {"an item and a fragment of unknown kinds",
+         [](LevelAsset& l) {
+             l.allFloor[0].nowRow[1].articleInfo.id = static_cast<ArticleType>(1000);
+             l.allFloor[0].nowRow[2].fragmentInfo.type = static_cast<DreamFragmentType>(7);
+         },
+         "unknown item or fragment kinds", [](MapController&) {}},
+        {"a short row", [](LevelAsset& l) { l.allFloor.push_back(RowFloors{{CreateFloorInfo{}}}); },
+         "rows of another length", [](MapController& m) { EXPECT_EQ(m.x, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        SaveEdited({"...t"}, c.edit);
+        Config::SavePlayerData({"Isle", 0, 0});
+        Build({Level("Isle", {"...t"})}, {"Isle", 0, 0});
+        EXPECT_TRUE(Has(log, c.logged));
+        c.check(*Map("Isle"));
+        // The rules cope: walk the row both ways.
+        for (PlayerDirection d : {PlayerDirection::Right, PlayerDirection::Right, PlayerDirection::Left}) {
+            pm->RoleMove(d);
+            Frames(90);
+        }
+        EXPECT_TRUE(Map("Isle")->InGrid(pm->nowX, pm->nowY));
+        World::Get().Clear();
+    }
+}
+
+TEST_F(BuilderTest, ASaveThatCannotBeBuiltIsMovedAsideAndTheAuthoredMapBuilt) {
+    const std::string file = dataDir + "/level_SaveData/Isle.text";
+    struct Case {
+        const char* name;
+        void (*edit)(LevelAsset&);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a position far out", [](LevelAsset& l) { l.defaultPosition.x = 1e10f; }, "from the world's origin"},
+        {"a grid too large",
+         [](LevelAsset& l) {
+             l.allFloor.resize(kMaxGridSide + 1);
+             for (auto& row : l.allFloor) row.nowRow.resize(4);
+         },
+         "is larger than"},
+        {"no cells", [](LevelAsset& l) { l.allFloor.clear(); }, "no cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        SaveEdited({"...t"}, c.edit);
+        Build({Level("Isle", {"...t"}, {2, 0, 3})}, {"Isle", 0, 0});
+        EXPECT_TRUE(Has(log, c.why));
+        EXPECT_TRUE(std::filesystem::exists(file + ".bad"));
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(Map("Isle")->x, 1);
+        EXPECT_EQ(Map("Isle")->node()->localPosition(), Vec3(2, 0, 3));
+        World::Get().Clear();
+    }
+}
+
+TEST_F(BuilderTest, AnAuthoredMapPlacedFarOutIsLeftEmptyAndTheFogIsSpared) {
+    Build({Level("Isle", {"..."}), Level("Far", {".........", "........."}, {1e10f, 0, 0})}, {"Far", 1, 1});
+    EXPECT_TRUE(Has(log, "Map 'Far' cannot be built"));
+    EXPECT_EQ(Map("Far")->x, 0);
+    EXPECT_EQ(pm->nowMap, Map("Isle")) << "the player starts on the first map that has cells";
+    // Clearing the fog around a node far off the plane changes nothing and stays defined.
+    Node* far = World::Get().CreateRoot("FarAway");
+    far->SetPosition({1e30f, 0, -1e30f});
+    gm->forOrWar->EliminateFog(far);
+}
+
+TEST_F(BuilderTest, APlayerFileOffTheMapOnAMapWhoseDefaultIsOffToo) {
+    Config::SavePlayerData({"Isle", -5, 1000000000});
+    LevelAsset isle = Level("Isle", {"...", "...", "..."});
+    isle.defaultNowX = -5;
+    isle.defaultNowY = 1000000000;
+    Build({isle}, {"Isle", 0, 0});
+    EXPECT_EQ(pm->nowMap, Map("Isle"));
+    EXPECT_EQ(std::make_pair(pm->nowX, pm->nowY), std::make_pair(1, 1));
+    EXPECT_TRUE(Has(log, "is not on a map"));
+    EXPECT_TRUE(Has(log, "the default cell (-5, 1000000000) is not on the grid"));
+    // A reset goes to the same cell.
+    pm->RoleMove(PlayerDirection::Right);
+    Frames(60);
+    EXPECT_EQ(Map("Isle")->playerDefaultY, 1);
 }
 
 }  // namespace

@@ -27,15 +27,9 @@ const char* const kMoveButtons[] = {"Direction/Top",   "Direction/Down", "Direct
 const char* const kScreenButtons[] = {hud_paths::kBagButton, hud_paths::kStoryButton, hud_paths::kSkinButton,
                                       hud_paths::kSettingsButton};
 
-// The test fixtures of the source tree, found upwards from where the tests run.
+// The test fixtures of the source tree.
 fs::path FixturesFolder() {
-    std::error_code ec;
-    for (fs::path dir = fs::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "tests" / "fixtures" / "two_isles" / "levels.json", ec))
-            return dir / "tests" / "fixtures";
-        if (dir == dir.root_path()) break;
-    }
-    return {};
+    return DRIFTWOOD_FIXTURES;
 }
 
 class HudTest : public WorldFixture {

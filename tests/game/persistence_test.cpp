@@ -322,6 +322,7 @@ TEST_F(PersistenceTest, AFileThatDoesNotDecodeIsMovedAsideAndTheRecordKept) {
     for (const auto& c : cases) {
         lines.clear();
         Files::CreateDirectories(file.parent_path().string());
+        for (int k = 1; k < Files::kQuarantineKept; ++k) fs::remove(aside.string() + "." + std::to_string(k));
         Files::WriteAtomic(aside.string(), "an older bad file");
         Files::WriteAtomic(file.string(), c.bytes);
         Files::WriteAtomic((dir / "player_SaveData" / "other.text").string(), "unrelated");
@@ -334,6 +335,7 @@ TEST_F(PersistenceTest, AFileThatDoesNotDecodeIsMovedAsideAndTheRecordKept) {
         auto expected = before;
         expected.erase("player_SaveData/playerData.text");
         expected["player_SaveData/playerData.text.bad"] = c.bytes;
+        expected["player_SaveData/playerData.text.bad.1"] = "an older bad file";
         EXPECT_EQ(Snapshot(dir), expected) << c.name;
         ASSERT_EQ(lines.size(), 1u) << c.name;
         EXPECT_NE(lines[0].find("save file " + file.string()), std::string::npos) << lines[0];
@@ -374,6 +376,8 @@ TEST_F(PersistenceTest, EveryMapNameHasItsOwnFile) {
     const char* names[] = {"Level_1", "Level_10", "level_1", "Level 1", "岛_1", ".hidden"};
     for (int i = 0; i < 6; ++i) {
         LevelData level;
+        level.allFloor.resize(1);
+        level.allFloor[0].nowRow.resize(1);
         level.defaultNowX = i;
         Config::SaveLevelData(level, names[i]);
     }

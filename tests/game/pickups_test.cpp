@@ -2,6 +2,7 @@
 
 #include "collection_fixture.h"
 #include "game/board/cell_components.h"
+#include "game/collection/story_manager.h"
 #include "game/common/base_utils.h"
 
 namespace dw::testing {
@@ -35,6 +36,13 @@ TEST_F(PickupsTest, AFragmentGoesToItsStoryAndTheFileAndTheBannerShowsTheStory) 
     EXPECT_EQ(BannerText(), "You found a dream fragment!");
     EXPECT_TRUE(Menu()->storyTip->activeSelf());
     EXPECT_FALSE(Menu()->bagTip->activeSelf());
+    int shown = 0;
+    for (auto& piece : StoryManager::Instance()->horseFragmentList->children())
+        if (piece->activeSelf()) {
+            ++shown;
+            EXPECT_EQ(piece->GetComponent<DreamFragmentController>()->fragmentId, 2) << "its piece appears";
+        }
+    EXPECT_EQ(shown, 1);
     const FloorInfo& cell = Map("Isle")->At(1, 1);
     EXPECT_EQ(cell.Type, FloorType::Normal);
     EXPECT_EQ(cell.DefaultType, FloorType::Normal);

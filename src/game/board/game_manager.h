@@ -77,6 +77,11 @@ class GameManager : public Singleton<GameManager> {
     Node* CreateCell(const LevelAsset& level, const CreateFloorInfo& c, Node* mapNode, int i, int j);
     void RestoreFelledTrees();
     void ReparentMovedPivots();
+    // Cells whose type needs a tree that was not built become plain cells, so that no rule
+    // meets a log or tree without its node; default cells off the grid are moved onto it.
+    void RepairCellsWithoutTheirTree();
+    // The first map that has a grid (the first map when none has).
+    MapController* FirstBuiltMap() const;
 };
 
 // Whether the pointer (mouse or first touch) is over a widget of the heads-up display.

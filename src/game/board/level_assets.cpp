@@ -6,6 +6,7 @@
 #include "engine/json_record.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "game/board/level_checks.h"
 
 namespace dw {
 
@@ -34,9 +35,12 @@ bool PlainName(const std::string& name) {
 
 std::optional<LevelList> LoadLevelList(const std::string& dir) {
     const std::string listPath = dir + "/levels.json";
-    auto text = Files::ReadAll(listPath);
+    // The list names a few maps; anything much bigger is not a list.
+    constexpr std::size_t kMaxListBytes = 1u << 20;
+    std::string why;
+    auto text = Files::ReadAll(listPath, kMaxListBytes, nullptr, &why);
     if (!text) {
-        Log::Error("No level list at " + listPath);
+        Log::Error("No level list at " + listPath + " (" + why + ")");
         return std::nullopt;
     }
     LevelListFile file;
@@ -47,6 +51,12 @@ std::optional<LevelList> LoadLevelList(const std::string& dir) {
     }
     LevelList list;
     list.start = file.player;
+    constexpr std::size_t kMaxMaps = 256;
+    if (file.levels.size() > kMaxMaps) {
+        Log::Error("Level list " + listPath + " names " + std::to_string(file.levels.size()) +
+                   " maps, more than the " + std::to_string(kMaxMaps) + " a world may have");
+        return std::nullopt;
+    }
     for (const std::string& name : file.levels) {
         if (!PlainName(name)) {
             Log::Error("Level list " + listPath + " names a map '" + name +
@@ -54,27 +64,18 @@ std::optional<LevelList> LoadLevelList(const std::string& dir) {
             continue;
         }
         const std::string path = dir + "/" + name + ".json";
-        auto levelText = Files::ReadAll(path);
+        auto levelText = Files::ReadAll(path, Files::kMaxReadBytes, nullptr, &why);
         LevelAsset asset;
         asset.name = name;
         if (!levelText || !FromJson(*levelText, static_cast<LevelData&>(asset), &error)) {
-            Log::Error("Map " + path + (levelText ? " does not read: " + error : " is missing") +
+            Log::Error("Map " + path +
+                       (levelText ? " does not read: " + error : " cannot be read (" + why + ")") +
                        "; skipped");
             continue;
         }
-        if (asset.allFloor.empty() || asset.allFloor[0].nowRow.empty()) {
-            Log::Error("Map " + path + " has no cells; skipped");
+        if (!AcceptLevel(asset, name, &why)) {
+            Log::Error("Map " + path + " cannot be built: " + why + "; skipped");
             continue;
-        }
-        // The grid's width is row 0's; longer rows are cut and shorter ones filled with water,
-        // so that every row can be indexed by every column.
-        const size_t cols = asset.allFloor[0].nowRow.size();
-        for (size_t i = 1; i < asset.allFloor.size(); ++i) {
-            auto& row = asset.allFloor[i].nowRow;
-            if (row.size() != cols)
-                Log::Warning("Map " + path + ": row " + std::to_string(i) + " has " +
-                             std::to_string(row.size()) + " cells, row 0 has " + std::to_string(cols));
-            row.resize(cols);
         }
         list.levels.push_back(std::move(asset));
     }

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
+#include "game/board/level_checks.h"
 #include "game/board/map_controller.h"
 #include "game/fog/for_or_war.h"
 #include "game/persistence/config.h"
@@ -51,6 +52,34 @@ void ApplyEffectPose(Node* piece, const ObjectData& pose) {
     effects->SetActive(pose.isShow);
     effects->SetEulerAngles(pose.rotation);
     effects->SetPosition(pose.position);
+}
+
+// Types whose cell must point at a tree's root: the standing tree, its logs and rafts.
+bool NeedsTreeNode(FloorType t) {
+    return IsTreeType(t) || IsLogType(t) || t == FloorType::StandStumpTrunk || t == FloorType::Raft;
+}
+
+// A tree's root keeps its foliage even when its pivot has been moved onto a raft.
+bool IsTreeRoot(const Node* n) {
+    return n && (n->FindChild("CentralAxis") || n->FindChild("shuye"));
+}
+
+// What a cell that lost its tree becomes: its default when that needs no node of its own
+// beyond what the builder placed for it, else plain ground (or water without a tile).
+FloorType WithoutTree(const FloorInfo& cell, bool hasTile) {
+    switch (cell.DefaultType) {
+        case FloorType::Normal:
+        case FloorType::Obstacle:
+        case FloorType::Stump:
+        case FloorType::Transmit:
+            return cell.DefaultType;
+        default:
+            return hasTile ? FloorType::Normal : FloorType::Water;
+    }
+}
+
+std::string CellName(const std::string& map, int i, int j) {
+    return "Map '" + map + "' row " + std::to_string(i) + " column " + std::to_string(j);
 }
 
 }  // namespace
@@ -158,12 +187,16 @@ void GameManager::CreateFloor() {
     for (LevelAsset& level : levelData) {
         Config::LoadLevelData(level, level.name);
         nowMapPrefabs = level.mapType != MapType::Default ? totemMap : defaultMap;
-        const int rows = static_cast<int>(level.allFloor.size());
+        // A map that cannot be built still gets its (empty) node: map k must stay child k.
+        std::string why;
+        const bool buildable = AcceptLevel(level, level.name, &why);
+        if (!buildable) Log::Error("Map '" + level.name + "' cannot be built: " + why);
+        const int rows = buildable ? static_cast<int>(level.allFloor.size()) : 0;
         const int cols = rows > 0 ? static_cast<int>(level.allFloor[0].nowRow.size()) : 0;
 
         Node* mapNode = mapPrefab->Instantiate(levelParent);
         mapNode->SetName(level.name);
-        mapNode->SetLocalPosition(level.defaultPosition);
+        if (buildable) mapNode->SetLocalPosition(level.defaultPosition);
         auto* mc = mapNode->GetComponent<MapController>();
         if (!mc) mc = mapNode->AddComponent<MapController>();
         mc->x = rows;
@@ -200,7 +233,49 @@ void GameManager::CreateFloor() {
     }
     RestoreFelledTrees();
     ReparentMovedPivots();
+    RepairCellsWithoutTheirTree();
     InitPlayerData();
+}
+
+void GameManager::RepairCellsWithoutTheirTree() {
+    for (int k = 0; k < levelParent->childCount() && k < static_cast<int>(levelData.size()); ++k) {
+        auto* mc = levelParent->GetChild(k)->GetComponent<MapController>();
+        if (!mc) continue;
+        LevelAsset& level = levelData[k];
+        for (int i = 0; i < mc->x; ++i)
+            for (int j = 0; j < mc->y; ++j) {
+                FloorInfo& cell = mc->At(i, j);
+                const bool hasTile = level.allFloor[i].nowRow[j].floorStyle != 0;
+                if (NeedsTreeNode(cell.DefaultType) && !IsTreeRoot(cell.DefaultTarget)) {
+                    Log::Warning(CellName(level.name, i, j) + ": its default tree has no node; it is plain " +
+                                 (hasTile ? "ground" : "water") + " now");
+                    cell.DefaultType = hasTile ? FloorType::Normal : FloorType::Water;
+                    cell.DefaultTarget = nullptr;
+                }
+                if (NeedsTreeNode(cell.Type) && !IsTreeRoot(cell.Target) && IsFloatingType(cell.Type)) {
+                    // A floating log or raft carried in from another map keeps its place; the
+                    // rules step onto it without touching its node.
+                    Log::Warning(CellName(level.name, i, j) + ": the floating type " +
+                                 std::to_string(static_cast<int>(cell.Type)) + " has no tree node");
+                } else if (NeedsTreeNode(cell.Type) && !IsTreeRoot(cell.Target)) {
+                    const FloorType repaired = WithoutTree(cell, hasTile);
+                    Log::Warning(CellName(level.name, i, j) + ": type " +
+                                 std::to_string(static_cast<int>(cell.Type)) +
+                                 " needs a tree that is not there; read as type " +
+                                 std::to_string(static_cast<int>(repaired)));
+                    cell.Type = repaired;
+                    if (cell.Target != cell.DefaultTarget) cell.Target = nullptr;
+                }
+            }
+        // A default cell off the grid would put the player nowhere on a reset.
+        if (mc->x > 0 && !mc->InGrid(mc->playerDefaultX, mc->playerDefaultY)) {
+            Log::Warning("Map '" + level.name + "': the default cell (" + std::to_string(mc->playerDefaultX) +
+                         ", " + std::to_string(mc->playerDefaultY) +
+                         ") is not on the grid; the middle cell is used");
+            mc->playerDefaultX = mc->x / 2;
+            mc->playerDefaultY = mc->y / 2;
+        }
+    }
 }
 
 void GameManager::RestoreFelledTrees() {
@@ -282,9 +357,10 @@ void GameManager::InitPlayerData() {
     }
     MapController* map = FindMap(playerData.nowLevel);
     int x = playerData.nowX, y = playerData.nowY;
-    // A player file from another level list must not leave the player nowhere.
+    // A player file from another level list, or a damaged one, must not leave the player
+    // nowhere: the saved map's default cell, else the first map's.
     if (!map || !map->InGrid(x, y)) {
-        if (!map) map = levelParent->GetChild(0)->GetComponent<MapController>();
+        if (!map || map->x == 0) map = FirstBuiltMap();
         Log::Warning("The saved player position (" + playerData.nowLevel + ", " + std::to_string(x) + ", " +
                      std::to_string(y) + ") is not on a map; starting on " + map->mapName() +
                      "'s default cell");
@@ -302,6 +378,12 @@ void GameManager::InitPlayerData() {
     const Vec3 p = map->node()->position();
     const float h = map->InGrid(x, y) && map->At(x, y).Type == FloorType::Stump ? 0.75f : 0.5f;
     pm->node()->SetLocalPosition({p.x + y, p.y + h, p.z + x});
+}
+
+MapController* GameManager::FirstBuiltMap() const {
+    for (auto& child : levelParent->children())
+        if (auto* mc = child->GetComponent<MapController>(); mc && mc->x > 0) return mc;
+    return levelParent->GetChild(0)->GetComponent<MapController>();
 }
 
 MapController* GameManager::FindMap(const std::string& name) const {

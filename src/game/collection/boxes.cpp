@@ -50,13 +50,6 @@ void SetIcon(Node* slot, const std::string& sprite) {
         if (auto* image = icon->GetComponent<Image>()) image->sprite = sprite;
 }
 
-// The skin screen shows the unlocked skin at once, once it can.
-template <class Screen>
-void ShowUnlocked(Screen* screen, SkinInfo& skin) {
-    if constexpr (requires { screen->UnlockSkin(skin); })
-        if (screen) screen->UnlockSkin(skin);
-}
-
 void AddToBag(ArticleType id, int quantity) {
     if (auto* bag = BagManager::Instance()) bag->UpdateItem(id, quantity);
 }
@@ -185,7 +178,7 @@ void MenuManager::GetBoxItemList() {
             SetIcon(slot, SpriteAt(skinIcon, drawn->imageIndex));
             drawn->isUnlock = true;
             Config::SaveSkinData(skinData);
-            ShowUnlocked(SkinManager::Instance(), *drawn);
+            if (auto* skins = SkinManager::Instance()) skins->UnlockSkin(*drawn);
             ShowTip(skinTip, skinTipAnim);
         }
         slot->SetActive(true);

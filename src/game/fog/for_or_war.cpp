@@ -14,8 +14,12 @@ namespace {
 const Color kFog{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 
-// Nearest integer, halves to even, as the pixel grid expects.
+// Nearest integer, halves to even, as the pixel grid expects. Positions far off the texture
+// are held to a range where the conversion stays defined; they clear nothing either way.
 int RoundHalfEven(double v) {
+    constexpr double kFarOff = 1 << 24;
+    if (!(v > -kFarOff)) return static_cast<int>(-kFarOff);
+    if (v > kFarOff) return static_cast<int>(kFarOff);
     return static_cast<int>(std::nearbyint(v));
 }
 }  // namespace

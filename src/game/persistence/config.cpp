@@ -6,6 +6,7 @@
 #include "engine/files.h"
 #include "engine/json_record.h"
 #include "engine/log.h"
+#include "game/board/level_checks.h"
 #include "game/persistence/data.h"
 
 namespace dw {
@@ -21,32 +22,55 @@ void Save(const T& record, const std::string& folder, const std::string& file) {
     if (Files::WriteAtomic(file, WrapEnvelope(ToJson(record)))) Log::Info("存档成功");
 }
 
-// A file that does not decode is kept for inspection but out of the way, so the next save
+// A file that cannot be used is kept for inspection but out of the way, so the next save
 // starts clean and the next start does not trip over it again.
 void MoveAside(const std::string& file, const std::string& why) {
-    const std::string aside = file + ".bad";
-    if (Files::Rename(file, aside))
-        Log::Warning("save file " + file + " does not decode (" + why + "); moved to " + aside);
+    if (auto aside = Files::Quarantine(file))
+        Log::Warning("save file " + file + " does not decode (" + why + "); moved to " + *aside);
     else
         Log::Error("save file " + file + " does not decode (" + why + ") and could not be moved aside");
 }
 
+// The limits a decoded record must keep before it replaces the one in memory; a record past
+// them is refused whole. Records without limits of their own are always acceptable.
+template <class T>
+bool Acceptable(T&, const std::string&, std::string*) {
+    return true;
+}
+
+bool Acceptable(LevelData& level, const std::string& file, std::string* why) {
+    return AcceptLevel(level, file, why);
+}
+
+bool Acceptable(SkinData& skins, const std::string&, std::string* why) {
+    constexpr std::size_t kMaxSkins = 64;
+    if (skins.skinInfos.size() <= kMaxSkins) return true;
+    *why = std::to_string(skins.skinInfos.size()) + " skins, more than the " + std::to_string(kMaxSkins) +
+           " allowed";
+    return false;
+}
+
 template <class T>
 T& Load(T& record, const std::string& file) {
-    if (!Files::Exists(file)) return record;
-    const auto bytes = Files::ReadAll(file);
+    Files::ReadFailure failure;
+    std::string why;
+    const auto bytes = Files::ReadAll(file, Files::kMaxReadBytes, &failure, &why);
     if (!bytes) {
-        Log::Error("cannot read save file " + file);
+        if (failure == Files::ReadFailure::Missing) return record;  // a new game
+        if (failure == Files::ReadFailure::Unreadable)
+            Log::Error("cannot read save file " + file + ": " + why);
+        else
+            MoveAside(file, why);
         return record;
     }
     std::string text;
-    std::string why;
     if (!UnwrapEnvelope(*bytes, &text, &why)) {
         MoveAside(file, why);
         return record;
     }
     json::ReadStats stats;
-    if (!FromJson(text, record, &why, &stats)) {
+    T decoded = record;
+    if (!FromJson(text, decoded, &why, &stats)) {
         MoveAside(file, why);
         return record;
     }
@@ -54,6 +78,11 @@ T& Load(T& record, const std::string& file) {
         MoveAside(file, "its JSON holds none of the record's fields");
         return record;
     }
+    if (!Acceptable(decoded, file, &why)) {
+        MoveAside(file, why);
+        return record;
+    }
+    record = std::move(decoded);
     Log::Info("读档成功");
     return record;
 }

@@ -37,15 +37,17 @@ float Smooth(double t) {
     return x * x * (3.0f - 2.0f * x);
 }
 
-// A bank `c` closed: the left one slides in from the left edge, the right one from the right;
-// closed, they overlap a little in the middle so no gap shows.
+// A bank `c` closed: the left one rolls in from the left edge, the right one from the right.
+// Each is a solid body with puffs along its inner edge (the sprites); closed, the solid parts
+// overlap in the middle so no gap shows between the puffs.
 void PlaceBank(RectTransform* bank, float c, bool left) {
     if (!bank) return;
-    const float reach = 0.55f * c;
+    constexpr float kWidth = 0.8f;
+    const float reach = kWidth * c;
     if (left)
-        bank->SetAnchors({-0.55f + reach, 0.0f}, {reach, 1.0f});
+        bank->SetAnchors({-kWidth + reach, 0.0f}, {reach, 1.0f});
     else
-        bank->SetAnchors({1.0f - reach, 0.0f}, {1.55f - reach, 1.0f});
+        bank->SetAnchors({1.0f - reach, 0.0f}, {1.0f + kWidth - reach, 1.0f});
 }
 
 }  // namespace
@@ -116,16 +118,17 @@ CloudAnimController* CreateCloudOverlay() {
     auto* animator = clouds->AddComponent<Animator>();
     animator->SetController(CloudController());
 
-    auto bank = [&](const char* name) {
+    auto bank = [&](const char* name, const char* sprite) {
         Node* n = clouds->CreateChild(name);
         auto* r = n->AddComponent<RectTransform>();
         r->SetSizeDelta(Vec2(0.0f));
         auto* image = n->AddComponent<Image>();
-        image->color = Color(0.96f, 0.97f, 1.0f, 1.0f);
+        image->sprite = sprite;
+        image->color = Color(1.0f);
         return r;
     };
-    RectTransform* left = bank("Left");
-    RectTransform* right = bank("Right");
+    RectTransform* left = bank("Left", "cloud_left");
+    RectTransform* right = bank("Right", "cloud_right");
 
     auto* controller = root->AddComponent<CloudAnimController>();
     controller->cloudAnim = rect;

@@ -2,26 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "game/collection/skin_manager.h"
+#include "game/collection/story_manager.h"
 #include "game/scenes/template_store.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/collection_layout.h"
+#include "game/screens/hud_style.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/skin_screen.h"
+#include "game/screens/story_screen.h"
 
-#if __has_include("game/scenes/player_models.h")
 #include "game/scenes/player_models.h"
-#define DRIFTWOOD_HAS_PLAYER_MODELS 1
-#endif
 
 namespace dw {
 
 namespace {
 
 // Driftwood and sea: pale wood buttons with dark bark glyphs, a red mark for news.
-const Color kButton{0.98f, 0.93f, 0.82f, 0.92f};
 const Color kButtonDark{0.55f, 0.38f, 0.22f, 0.92f};
 const Color kGlyph{0.33f, 0.21f, 0.11f, 1.0f};
 const Color kGlyphLight{0.99f, 0.96f, 0.90f, 1.0f};
@@ -72,18 +74,12 @@ Text* Label(Node* parent, const char* name, std::string text, int fontSize, Colo
     return label;
 }
 
-Button* MakeButton(Node* n, Color color) {
-    auto* button = n->AddComponent<Button>();
-    button->targetGraphic = Fill(n, color);
-    return button;
-}
-
-Node* IconButton(Node* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* glyph,
-                 int glyphSize, Color color = kButton, Color glyphColor = kGlyph) {
+Node* IconButton(Node* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* icon,
+                 float iconTurn = 0.0f, const char* panel = hud_sprites::kPanelWood,
+                 Color iconColor = kGlyph) {
     Node* n = parent->CreateChild(name);
     Place(n, anchor, position, size);
-    MakeButton(n, color);
-    Label(n, "Icon", glyph, glyphSize, glyphColor);
+    StyleButton(n, panel, icon, iconColor, iconTurn);
     return n;
 }
 
@@ -108,38 +104,24 @@ Node* Spinner(Node* parent) {
     return n;
 }
 
-// A little house drawn from shapes: the roof a turned square behind the walls, and a door.
-void HouseIcon(Node* button) {
-    Node* icon = button->CreateChild("Icon");
-    Stretch(icon);
-    Node* roof = icon->CreateChild("Roof");
-    Place(roof, kCentre, Vec2(0, 12), Vec2(64, 64));
-    roof->SetLocalEulerAngles(Vec3(0, 0, 45));
-    Fill(roof, kGlyph, false);
-    Node* walls = icon->CreateChild("Walls");
-    Place(walls, kCentre, Vec2(0, -22), Vec2(68, 54));
-    Fill(walls, kGlyph, false);
-    Node* door = icon->CreateChild("Door");
-    Place(door, kCentre, Vec2(0, -34), Vec2(18, 30));
-    Fill(door, kButton, false);
-}
-
 Node* Tip(Node* button) {
     Node* tip = button->CreateChild(hud_paths::kTip);
-    Place(tip, kTopRight, Vec2(-14, -14), Vec2(44, 44));
-    Fill(tip, kTipColor, false);
+    Place(tip, kTopRight, Vec2(-14, -14), Vec2(48, 48));
+    Fill(tip, kTipColor, false)->sprite = hud_sprites::kPanelRound;
     Label(tip, "Mark", "!", 30, kGlyphLight);
     tip->SetActive(false);
     return tip;
 }
 
-Node* ScreenButton(Node* content, const char* name, float x, const char* glyph, const char* text) {
-    Node* n = IconButton(content, name, Vec2(0, 0.5f), Vec2(x, 0), Vec2(150, 150), glyph, 60);
-    // The icon sits in the upper part; the name (set per language) below it.
-    auto* icon = n->FindChild("Icon")->GetComponent<RectTransform>();
-    icon->SetAnchors(Vec2(0, 0.35f), Vec2(1, 1));
+Node* ScreenButton(Node* content, const char* name, float x, const char* icon, const char* text) {
+    Node* n = IconButton(content, name, Vec2(0, 0.5f), Vec2(x, 0), Vec2(150, 150), icon);
+    // The icon sits in the upper part; the name (set per language) below it, squashing with it.
+    Node* face = n->FindChild("Face");
+    auto* iconRect = face->FindChild("Icon")->GetComponent<RectTransform>();
+    iconRect->SetAnchors(Vec2(0.3f, 0.42f), Vec2(0.7f, 0.84f));
     Node* label = Label(n, "Text", text, 26, kGlyph)->node();
-    label->GetComponent<RectTransform>()->SetAnchors(Vec2(0, 0.04f), Vec2(1, 0.36f));
+    n->GetComponent<PressFeedback>()->faces.push_back(label);
+    label->GetComponent<RectTransform>()->SetAnchors(Vec2(0, 0.12f), Vec2(1, 0.42f));
     ClickOnly(n);
     return n;
 }
@@ -166,18 +148,18 @@ void BuildMoveHandle(Node* root, MenuManager* menu) {
     Place(pad, kBottomLeft, Vec2(300, 290), Vec2(460, 460));
     Node* base = pad->CreateChild("Base");
     Stretch(base);
-    Fill(base, kPadBase, false);
-    IconButton(pad, "Top", kCentre, Vec2(0, 150), Vec2(150, 150), "▲", 64);
-    IconButton(pad, "Down", kCentre, Vec2(0, -150), Vec2(150, 150), "▼", 64);
-    IconButton(pad, "Left", kCentre, Vec2(-150, 0), Vec2(150, 150), "◀", 64);
-    IconButton(pad, "Right", kCentre, Vec2(150, 0), Vec2(150, 150), "▶", 64);
+    Fill(base, kPadBase, false)->sprite = hud_sprites::kPanelRound;
+    IconButton(pad, "Top", kCentre, Vec2(0, 150), Vec2(150, 150), hud_sprites::kArrow, 0);
+    IconButton(pad, "Down", kCentre, Vec2(0, -150), Vec2(150, 150), hud_sprites::kArrow, 180);
+    IconButton(pad, "Left", kCentre, Vec2(-150, 0), Vec2(150, 150), hud_sprites::kArrow, 90);
+    IconButton(pad, "Right", kCentre, Vec2(150, 0), Vec2(150, 150), hud_sprites::kArrow, -90);
 
     // Undo on the outer edge, reset further in, under the right thumb.
     Node* actions = handle->CreateChild("Handle");
     Place(actions, kBottomRight, Vec2(-330, 200), Vec2(640, 280));
-    IconButton(actions, "Revoke", kCentre, Vec2(193, 2), Vec2(190, 190), "⇦", 96);
-    Node* reset = IconButton(actions, "Reset", kCentre, Vec2(-227, -30), Vec2(160, 160), "♻", 80, kButtonDark,
-                             kGlyphLight);
+    IconButton(actions, "Revoke", kCentre, Vec2(193, 2), Vec2(190, 190), hud_sprites::kUndo);
+    Node* reset = IconButton(actions, "Reset", kCentre, Vec2(-227, -30), Vec2(160, 160), hud_sprites::kReset,
+                             0, hud_sprites::kPanelPainted, kGlyphLight);
     menu->resetAdBtn = reset->GetComponent<Button>();
     menu->resetAdLoading = Spinner(reset);
 
@@ -193,12 +175,12 @@ void BuildMoveHandle(Node* root, MenuManager* menu) {
 void BuildSceneButtons(Node* root, MenuManager* menu) {
     Node* home = root->CreateChild(hud_paths::kHomeButton);
     Place(home, kTopLeft, Vec2(115, -105), Vec2(150, 150));
-    MakeButton(home, kButton);
-    HouseIcon(home);
+    StyleButton(home, hud_sprites::kPanelWood, hud_sprites::kHome, kGlyph);
     home->GetComponent<Button>()->onClick.AddListener([menu] { menu->GotoHome(); });
     menu->homeBtn = home;
 
-    Node* back = IconButton(root, hud_paths::kMainButton, kTopLeft, Vec2(115, -105), Vec2(150, 150), "◀", 64);
+    Node* back = IconButton(root, hud_paths::kMainButton, kTopLeft, Vec2(115, -105), Vec2(150, 150),
+                            hud_sprites::kArrow, 90);
     back->GetComponent<Button>()->onClick.AddListener([menu] { menu->GotoMain(); });
     back->SetActive(false);
     menu->mainBtn = back;
@@ -219,13 +201,32 @@ void BuildSceneButtons(Node* root, MenuManager* menu) {
     scroll->content = contentRect;
 
     // The screens bind their open operations here when they come; until then a tap only clicks.
-    Node* bag = ScreenButton(content, "Bag", 20 + 75, "▣", "Bag");
-    Node* story = ScreenButton(content, "Story", 20 + 75 + kStep, "★", "Story");
-    Node* skin = ScreenButton(content, "Skin", 20 + 75 + 2 * kStep, "✿", "Skin");
-    ScreenButton(content, "Settings", 20 + 75 + 3 * kStep, "◎", "Settings");
+    Node* bag = ScreenButton(content, "Bag", 20 + 75, hud_sprites::kBag, "Bag");
+    Node* story = ScreenButton(content, "Story", 20 + 75 + kStep, hud_sprites::kBook, "Story");
+    Node* skin = ScreenButton(content, "Skin", 20 + 75 + 2 * kStep, hud_sprites::kShirt, "Skin");
+    ScreenButton(content, "Settings", 20 + 75 + 3 * kStep, hud_sprites::kGear, "Settings");
     menu->bagTip = Tip(bag);
     menu->storyTip = Tip(story);
     menu->skinTip = Tip(skin);
+}
+
+// The story and skin screens over everything else, opened by their buttons.
+void BuildCollectionScreens(Node* root, MenuManager* menu) {
+    StoryManager* stories = BuildStoryScreen(root);
+    SkinManager* skins = BuildSkinScreen(root, static_cast<int>(menu->skinData.skinInfos.size()));
+    auto bind = [root](const char* path, std::function<void()> open) {
+        auto* button = root->Find(path)->GetComponent<Button>();
+        button->onClick.RemoveAllListeners();  // the screen's opening clicks
+        button->onClick.AddListener(std::move(open));
+    };
+    bind(hud_paths::kStoryButton, [stories] {
+        ShowStoryScreenTexts(stories->node());
+        stories->OpenStoryList();
+    });
+    bind(hud_paths::kSkinButton, [skins] {
+        ShowSkinScreenTexts(skins->node());
+        skins->OpenSkinList();
+    });
 }
 
 }  // namespace
@@ -263,12 +264,11 @@ MenuManager* BuildHud() {
     BuildSceneButtons(root, menu);
     BuildCollectionPanels(root, menu, *store);
 
-#ifdef DRIFTWOOD_HAS_PLAYER_MODELS
     AuthorSkinModels(*store, menu->skinModels);
-#endif
     menu->skinData = StartingSkinData(std::max(4, static_cast<int>(menu->skinModels.size())));
     for (size_t i = 0; i < menu->skinModels.size(); ++i)
         menu->skinData.skinInfos[i].model = menu->skinModels[i] ? menu->skinModels[i]->root() : nullptr;
+    BuildCollectionScreens(root, menu);
 
     root->SetActive(true);
     return MenuManager::Instance();

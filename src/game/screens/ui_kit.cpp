@@ -1,0 +1,96 @@
+#include "game/screens/ui_kit.h"
+
+#include "game/persistence/config.h"
+
+namespace dw::ui_kit {
+
+namespace {
+constexpr int kArabic = 2;
+}
+
+RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
+    auto* rect = n->AddComponent<RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(pivot);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+RectTransform* Stretch(Node* n, float inset) {
+    auto* rect = n->AddComponent<RectTransform>();
+    rect->SetAnchors(Vec2(0), Vec2(1));
+    rect->SetSizeDelta(Vec2(-2 * inset));
+    return rect;
+}
+
+RectTransform* Span(Node* n, Vec2 anchorMin, Vec2 anchorMax) {
+    auto* rect = n->AddComponent<RectTransform>();
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->SetSizeDelta(Vec2(0));
+    return rect;
+}
+
+Image* Fill(Node* n, Color color, bool catchesPointer) {
+    auto* image = n->AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = catchesPointer;
+    return image;
+}
+
+Text* Label(Node* parent, const char* name, std::string text, int fontSize, Color color,
+            TextAnchor alignment) {
+    Node* n = parent->CreateChild(name);
+    Stretch(n);
+    auto* label = n->AddComponent<Text>();
+    label->fontSize = fontSize;
+    label->color = color;
+    label->alignment = alignment;
+    label->raycastTarget = false;
+    SetText(label, std::move(text));
+    return label;
+}
+
+Button* MakeButton(Node* n, Color color) {
+    auto* button = n->AddComponent<Button>();
+    button->targetGraphic = Fill(n, color);
+    return button;
+}
+
+Node* TextButton(Node* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, std::string text,
+                 int fontSize, Color color, Color textColor) {
+    Node* n = parent->CreateChild(name);
+    Place(n, anchor, position, size);
+    MakeButton(n, color);
+    Label(n, "Text", std::move(text), fontSize, textColor);
+    return n;
+}
+
+ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
+    ScreenFrame f{};
+    f.screen = root->CreateChild(name);
+    Stretch(f.screen);
+    f.screen->SetLocalScale(Vec3(0.0f));
+    Node* mask = f.screen->CreateChild("Mask");
+    Stretch(mask);
+    f.mask = Fill(mask, kBackdrop);  // takes the taps meant for the world behind
+    f.content = f.screen->CreateChild("Content");
+    Place(f.content, kCentre, Vec2(0, -20), panelSize);
+    f.content->SetLocalScale(Vec3(0.0f));
+    Fill(f.content, kPanel);
+    Node* band = f.content->CreateChild("TitleBand");
+    Place(band, kTop, Vec2(0, 0), Vec2(panelSize.x, 110), kTop);
+    Fill(band, kWoodDark, false);
+    f.title = Label(band, "Title", "", 48, kInkLight);
+    f.close = TextButton(f.content, "Close", kTopRight, Vec2(-10, -10), Vec2(90, 90), "✕", 48, kWood, kInk);
+    f.close->GetComponent<RectTransform>()->SetPivot(kTopRight);
+    return f;
+}
+
+void SetText(Text* label, std::string text) {
+    if (!label) return;
+    label->rightToLeft = Config::language == kArabic;
+    label->text = std::move(text);
+}
+
+}  // namespace dw::ui_kit
