@@ -95,6 +95,13 @@ Text* Write(Node* n, std::string text, int size, Color color,
     return label;
 }
 
+// A count ("x5", "2/1"): digits read left to right in every language.
+Text* Count(Node* n, std::string text, int size, TextAnchor alignment = TextAnchor::MiddleCenter) {
+    Text* label = Write(n, std::move(text), size, kInk, alignment);
+    label->rightToLeft = false;
+    return label;
+}
+
 Button* ActionButton(Node* parent, const char* name, Vec2 position, const std::string& label) {
     Node* n = TextButton(parent, name, kBottom, position, Vec2(340, 110), label, 40, kAction, kInkLight);
     return n->GetComponent<Button>();
@@ -134,9 +141,9 @@ void BuildBoxTip(Node* root, MenuManager* menu, const LanguageData& texts) {
 
     Node* unused = Cover(panel, "Unused");
     Picture(At(unused, "KeyIcon", kCentre, Vec2(-90, 20), Vec2(150, 150)), collection_sprites::Item(1));
-    Write(At(unused, "KeyNum", kCentre, Vec2(70, 20), Vec2(200, 110)), "0/1", 64, kInk);
+    Count(At(unused, "KeyNum", kCentre, Vec2(70, 20), Vec2(200, 110)), "0/1", 64);
     Button* open = ActionButton(unused, "Open", Vec2(0, 95), texts.open);
-    open->SetInteractable(false);
+    SetUsable(open, false);
     open->onClick.AddListener([menu] { menu->UseKeyOpenBox(); });
 
     Node* used = Cover(panel, "Used");
@@ -173,8 +180,7 @@ void BuildReward(Node* root, MenuManager* menu, const LanguageData& texts) {
         Fill(slot, i == 0 || i == kRewardSlots - 1 ? kGlow : kCard, false);
         Picture(At(slot, "Icon", kCentre, Vec2(0, 8), Vec2(120, 120)));
         if (i >= 1 && i <= 6) {
-            Write(At(slot, "Num", Vec2(1, 0), Vec2(-34, 22), Vec2(90, 44)), "", 32, kInk,
-                  TextAnchor::MiddleRight);
+            Count(At(slot, "Num", Vec2(1, 0), Vec2(-34, 22), Vec2(90, 44)), "", 32, TextAnchor::MiddleRight);
             slot->AddComponent<ArticleController>()->id = kMaterials[i - 1];
         }
         slot->SetActive(false);
@@ -194,7 +200,7 @@ const Template* AuthorRowTemplate(TemplateStore& store) {
     n->AddComponent<RectTransform>()->SetSizeDelta(Vec2(130, 130));
     MakeButton(n, kCard);
     Picture(At(n, "Icon", kCentre, Vec2(0, 6), Vec2(104, 104)));
-    Write(At(n, "Held", Vec2(1, 0), Vec2(-36, 20), Vec2(80, 40)), "x0", 28, kInk, TextAnchor::MiddleRight);
+    Count(At(n, "Held", Vec2(1, 0), Vec2(-36, 20), Vec2(80, 40)), "x0", 28, TextAnchor::MiddleRight);
     return row;
 }
 
@@ -256,7 +262,7 @@ void BuildBag(Node* root, TemplateStore& store, const LanguageData& texts) {
         Node* line = At(recipe, ("Line" + std::to_string(i)).c_str(), Vec2(0, 1), Vec2(0), Vec2(270, 100));
         Fill(line, Faded(kCard, 0.8f), false);
         Picture(At(line, "Icon", Vec2(0, 0.5f), Vec2(55, 0), Vec2(86, 86)));
-        Write(At(line, "Text", Vec2(1, 0.5f), Vec2(-80, 0), Vec2(150, 80)), "", 40, kInk);
+        Count(At(line, "Text", Vec2(1, 0.5f), Vec2(-80, 0), Vec2(150, 80)), "", 40);
         line->SetActive(false);
     }
     bag->designDrawingDetail = recipe;

@@ -93,4 +93,10 @@ void SetText(Text* label, std::string text) {
     label->text = std::move(text);
 }
 
+void SetUsable(Button* button, bool usable) {
+    if (!button) return;
+    button->SetInteractable(usable);
+    if (button->targetGraphic) button->targetGraphic->SetAlpha(usable ? 1.0f : 0.4f);
+}
+
 }  // namespace dw::ui_kit
