@@ -8,12 +8,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
-#include "game/collection/bag_manager.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
 #include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/screen_anim.h"
 
 namespace dw {
 

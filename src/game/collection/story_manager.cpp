@@ -4,7 +4,6 @@
 #include "engine/ui/ui.h"
 #include "game/board/cell_components.h"
 #include "game/collection/bag_data.h"
-#include "game/collection/bag_manager.h"
 #include "game/collection/catalogue.h"
 #include "game/common/base_utils.h"
 #include "game/persistence/config.h"
@@ -12,6 +11,8 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/screen_anim.h"
+#include "game/screens/ui_kit.h"
 
 namespace dw {
 
@@ -180,18 +181,18 @@ void StoryManager::SynthesisBtnIsHandle() {
     if (!progress) return;
     const Story* story = StoryOf(nowStory);
     if (synthesisBtn) synthesisBtn->node()->SetActive(HoldsEveryFragment(nowStory));
-    if (synthesisBtnText) ShowText(synthesisBtnText, CurrentLanguageData().synthesis);
+    if (synthesisBtnText) ui_kit::SetText(synthesisBtnText, CurrentLanguageData().synthesis);
 
     if (progress->isComplete) {
         if (synthesisBtn) synthesisBtn->node()->SetActive(false);
-        ShowText(description, story ? StoryText(story->completeStory) : "");
+        ui_kit::SetText(description, story ? StoryText(story->completeStory) : "");
         return;
     }
     if (progress->list.empty()) {
-        ShowText(description, CurrentLanguageData().storyDefaultDescription);
+        ui_kit::SetText(description, CurrentLanguageData().storyDefaultDescription);
         return;
     }
-    ShowText(description, CurrentLanguageData().selectFragmentDescription);
+    ui_kit::SetText(description, CurrentLanguageData().selectFragmentDescription);
     // Copied: a reveal never changes the list, but the loop must not depend on that.
     const std::vector<DreamFragmentInfo> held = progress->list;
     for (const DreamFragmentInfo& fragment : held) UpdateStory(fragment.id, nowStory);
@@ -210,7 +211,7 @@ void StoryManager::UpdateStory(int fragmentId, DreamFragmentType fragmentType) {
             button->onClick.RemoveAllListeners();
             button->onClick.AddListener([this, text] {
                 Click();
-                ShowText(description, text);
+                ui_kit::SetText(description, text);
             });
         }
         return;
@@ -231,7 +232,7 @@ void StoryManager::SynthesisCompleteStory() {
     MenuManager* menu = MenuManager::Instance();
     progress->isComplete = true;
     const Story* story = StoryOf(nowStory);
-    ShowText(description, story ? StoryText(story->completeStory) : "");
+    ui_kit::SetText(description, story ? StoryText(story->completeStory) : "");
     ShowWholePicture(nowStory);
     if (Node* list = FragmentList(nowStory))
         for (const auto& piece : list->children()) piece->SetActive(false);

@@ -1,8 +1,16 @@
 #include "game/screens/ui_kit.h"
 
-#include "game/screens/language_data.h"
+#include "game/persistence/config.h"
 
 namespace dw::ui_kit {
+
+namespace {
+constexpr int kArabic = 2;
+}
+
+bool RightToLeft() {
+    return Config::language == kArabic;
+}
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
     auto* rect = n->AddComponent<RectTransform>();
@@ -43,7 +51,7 @@ Text* Label(Node* parent, const char* name, std::string text, int fontSize, Colo
     label->color = color;
     label->alignment = alignment;
     label->raycastTarget = false;
-    ShowText(label, std::move(text));
+    SetText(label, std::move(text));
     return label;
 }
 
@@ -83,4 +91,15 @@ ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
     return f;
 }
 
+void SetText(Text* label, std::string text) {
+    if (!label) return;
+    label->rightToLeft = RightToLeft();
+    label->text = std::move(text);
+}
+
+void SetUsable(Button* button, bool usable) {
+    if (!button) return;
+    button->SetInteractable(usable);
+    if (button->targetGraphic) button->targetGraphic->SetAlpha(usable ? 1.0f : 0.4f);
+}
 }  // namespace dw::ui_kit

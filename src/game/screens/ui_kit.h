@@ -48,4 +48,12 @@ struct ScreenFrame {
 };
 ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize);
 
+// Whether the interface language is written right to left (Arabic).
+bool RightToLeft();
+// Shows a text in the interface language's direction (Arabic runs right to left).
+void SetText(Text* label, std::string text);
+
+// Enables or disables a button, fading it while it cannot be pressed.
+void SetUsable(Button* button, bool usable);
+
 }  // namespace dw::ui_kit
