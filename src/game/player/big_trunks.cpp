@@ -141,13 +141,7 @@ void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
     PlaySound(Sound::MoveTrunk);
 
     // From a stump the player steps up onto the trunk lying ahead.
-    if (pm.isStump && along) {
-        pm.isTrunk = true;
-        pm.ExecutePlayerCommand(pm.node());
-        pm.PlayerMove("JumpUp", 0.9f, false);
-        pm.SaveLevelAnim(0.5f);
-        return;
-    }
+    if (pm.isStump && along) return ClimbFromStump(pm, 0.9f);
 
     if (!along) {
         pm.SwitchAnimation("Chop", 0);

@@ -149,13 +149,7 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
     PlaySound(Sound::MoveTrunk);
 
     // From a stump the player steps up onto a trunk lying ahead.
-    if (pm.isStump && along) {
-        pm.isTrunk = true;
-        pm.ExecutePlayerCommand(pm.node());
-        pm.PlayerMove("JumpUp", onStump ? 0.75f : 0.9f, false);
-        pm.SaveLevelAnim(0.5f);
-        return;
-    }
+    if (pm.isStump && along) return ClimbFromStump(pm, onStump ? 0.75f : 0.9f);
 
     FloorInfo& next = pm.GetTargetFloorType(1);
     if (next.Type != FloorType::Stump) pm.isStump = false;
