@@ -307,8 +307,8 @@ def mouse_toy():
     p.ellipse(30, 34, 7, 7, pink)
     p.ellipse(54, 32, 12, 12, grey)
     p.ellipse(54, 32, 7, 7, pink)
-    p.poly([(18, 60), (40, 40), (58, 50), (40, 74)], grey)
-    p.ellipse(38, 56, 20, 17, grey)
+    # The head: round at the back, drawn out to a pointed snout.
+    p.poly(ellipse_pts(40, 55, 20, 17, -125, 135, 40) + [(24, 63), (17, 63.5), (20, 58)], grey)
     p.ellipse(20, 62, 3.2, 3.2, pink)
     p.ellipse(32, 52, 3, 3.6, (50, 40, 50))
     p.ellipse(31, 51, 1.1, 1.1, (255, 255, 255), edge=False)
@@ -375,7 +375,7 @@ def paint(c, piece, ox, oy, scale, paper=None):
                 c.poly(sp, fill, edge_col if edge else None, edge_w * w)
             else:
                 c.poly(sp, paper if fill is not None else None, (240, 248, 255) if edge else None,
-                       0.62 * scale * w)
+                       1.25 * scale * w)
         else:
             _, pts, colour, width, mode = op
             if (paper is None and mode == ONLY_PAPER) or (paper is not None and mode == ONLY_COLOUR):
@@ -384,7 +384,7 @@ def paint(c, piece, ox, oy, scale, paper=None):
             if paper is None:
                 c.line(sp, colour, width * scale)
             else:
-                c.line(sp, (240, 248, 255), max(0.62 * scale, min(width * scale, 0.8 * scale)))
+                c.line(sp, (240, 248, 255), max(1.1 * scale, min(width * scale, 1.4 * scale)))
 
 
 def bounds(piece):
@@ -429,8 +429,8 @@ def drawing_icon(index):
     # Grid lines clipped to the sheet by drawing them on the sheet's own layer.
     grid = Canvas(256, 256)
     for i in range(0, 256, 16):
-        grid.line([(i, 0), (i, 256)], (255, 255, 255, 40), 1.0, caps=False)
-        grid.line([(0, i), (256, i)], (255, 255, 255, 40), 1.0, caps=False)
+        grid.line([(i, 0), (i, 256)], (255, 255, 255, 30), 1.0, caps=False)
+        grid.line([(0, i), (256, i)], (255, 255, 255, 30), 1.0, caps=False)
     import numpy as np
     from PIL import Image
     mask = c.img.getchannel("A")

@@ -167,20 +167,26 @@ def wool():
     ball = Canvas(SIZE, SIZE)
     cx, cy, r = 120, 126, 88
     ball.circle(cx, cy, r, base)
-    strands = Canvas(SIZE, SIZE)
-    # Bands of wound strands, each band a set of parallel curves turned its own way.
-    for turn, col in ((-35, dark), (55, light), (10, darker(base, 0.1))):
-        for k in range(-4, 5):
-            pts = ellipse_pts(cx, cy + k * 15, r * 1.05, 26 + abs(k) * 2, 0, 180, 40)
-            strands.line(rot(pts, turn, cx, cy), col, 4.2)
-    clip_into(ball, strands)
-    rim = Canvas(SIZE, SIZE)
-    rim.circle(cx, cy, r, darker(base, 0.3))
-    rim.draw.ellipse(((cx - r - 16) * SS, (cy - r - 22) * SS, (cx + r - 16) * SS, (cy + r - 22) * SS),
-                     fill=(0, 0, 0, 0))
-    a = rim.img.getchannel("A").point(lambda v: v * 0.55)
-    rim.img.putalpha(a)
-    clip_into(ball, rim)
+    # Three patches of wound strands, each wound round its own centre; a later patch lies over
+    # the earlier ones, as the last turns of yarn do.
+    patches = [((cx - 150, cy + 40), (cx - 20, cy + 30, 100)),
+               ((cx + 150, cy + 70), (cx + 46, cy + 10, 62)),
+               ((cx - 10, cy - 170), (cx - 16, cy - 40, 58))]
+    for (ox, oy), (px, py, pr) in patches:
+        patch = Canvas(SIZE, SIZE)
+        patch.circle(px, py, pr, base)
+        strands = Canvas(SIZE, SIZE)
+        dist = math.hypot(px - ox, py - oy)
+        rad = dist - pr - 10
+        while rad < dist + pr + 10:
+            strands.circle(ox, oy, rad, None, dark, 4.2)
+            strands.circle(ox, oy, rad - 4.2, None, light, 1.8)
+            rad += 12
+        clip_into(patch, strands)
+        edge = Canvas(SIZE, SIZE)
+        edge.circle(px, py, pr, None, darker(base, 0.35), 2.2)
+        patch.img.alpha_composite(edge.img)
+        clip_into(ball, patch)
     ball.ellipse(cx - 34, cy - 46, 26, 14, (255, 255, 255, 120))
     c.img.alpha_composite(ball.img)
     # A knitting needle through the ball.

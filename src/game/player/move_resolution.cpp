@@ -8,6 +8,7 @@
 #include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
+#include "game/screens/menu_manager.h"
 #include "game/undo/command_manager.h"
 #include "game/undo/transform_command.h"
 
@@ -15,11 +16,17 @@ namespace dw {
 
 namespace {
 
-// Boxes open their panels with the collection screens; until then the player only turns.
+// Walking against a box turns the player to it and holds input until its panel closes.
 void OpenBoxPanel(PlayerManager& pm, FloorInfo& cell, bool used) {
-    (void)cell;
-    (void)used;
+    MenuManager* menu = MenuManager::Instance();
+    auto* gm = GameManager::Instance();
+    if (menu && gm) gm->playerIsMove = false;
     pm.PlayerRotate();
+    if (!menu) return;
+    if (used)
+        menu->OpenUsedBox();
+    else
+        menu->OpenUnusedBox(cell);
 }
 
 // Walking into a rock kicks it; from a raft it is what the raft pushes off against.
