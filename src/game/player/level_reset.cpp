@@ -134,6 +134,7 @@ void PlayerManager::ResetCurrentMap() {
     if (!nowMap) return;
     MapController& map = *nowMap;
 
+    recorder.standing = Standing();
     RecordWholeMap(*this, map);
     KillPlayerAnim();
     KillTrunkAnim();
