@@ -64,6 +64,7 @@ Store& Loaded() {
     store.folder = folder;
     store.entries.clear();
     const std::string path = PlayerPrefs::FilePath();
+    Files::RemoveStaleTemporaries(path);
     std::string why;
     Files::ReadFailure failure;
     Entries entries;

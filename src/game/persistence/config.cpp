@@ -52,6 +52,7 @@ bool Acceptable(SkinData& skins, const std::string&, std::string* why) {
 
 template <class T>
 T& Load(T& record, const std::string& file) {
+    Files::RemoveStaleTemporaries(file);
     Files::ReadFailure failure;
     std::string why;
     const auto bytes = Files::ReadAll(file, Files::kMaxReadBytes, &failure, &why);
