@@ -398,6 +398,12 @@ std::string ToJson(const T& record) {
     return out;
 }
 
+// Appends the record's JSON to out; out's capacity carries over from save to save.
+template <json::Record T>
+void AppendJson(std::string& out, const T& record) {
+    json::detail::Write(out, record);
+}
+
 namespace json {
 // How well a text matched the record: keys of its top-level object, and how many of them
 // are fields of the record. A text with keys but no known one is most likely another record.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/save_writer.h"
 #include "game/persistence/config.h"
 
 namespace dw {
@@ -36,11 +37,12 @@ class RunnerTest : public ::testing::Test {
         fs::remove_all(work);
     }
 
-    RunResult Play(const std::string& script, const std::string& levels = DRIFTWOOD_FIXTURES "/two_isles") {
+    RunResult Play(const std::string& script, const std::string& levels = DRIFTWOOD_FIXTURES "/two_isles",
+                   const std::string& launcher = "") {
         const std::string scriptPath = work + "/script.txt";
         std::ofstream(scriptPath) << script;
         const std::string out = work + "/out.txt", err = work + "/err.txt";
-        const std::string command = std::string("'") + DRIFTWOOD_BINARY +
+        const std::string command = launcher + " '" + DRIFTWOOD_BINARY +
                                     "' --headless --scene Main --seed 7 --levels '" + levels + "' --data '" +
                                     data + "' --script '" + scriptPath + "' >'" + out + "' 2>'" + err + "'";
         RunResult run;
@@ -92,6 +94,7 @@ TEST_F(RunnerTest, F1WritesEveryMapAndF2ThePlayerAndARestartBuildsFromTheFiles) 
     isle.allFloor[0].nowRow[3].floorType = isle.allFloor[0].nowRow[3].defaultFloorType = FloorType::Obstacle;
     Config::SaveLevelData(isle, "Isle");
     Config::SavePlayerData({"Reef", 2, 1});
+    SaveWriter::Flush();
 
     RunResult second = Play("dump Isle\ndump\n");
     ASSERT_EQ(second.status, 0) << second.errors;
@@ -99,6 +102,18 @@ TEST_F(RunnerTest, F1WritesEveryMapAndF2ThePlayerAndARestartBuildsFromTheFiles) 
     EXPECT_NE(second.lines[0].find("\"rows\": [[1, 1, 1, 2, 0]"), std::string::npos) << second.lines[0];
     EXPECT_NE(second.lines[1].find("\"player\": {\"map\": \"Reef\", \"x\": 2, \"y\": 1"), std::string::npos)
         << second.lines[1];
+}
+
+TEST_F(RunnerTest, ATerminatedRunStopsBetweenFramesWithItsSavesOnDisk) {
+    // The script would wait for a day; the signal comes after a second.
+    RunResult run = Play("key F1\nkey F2\nwait 86400\n", DRIFTWOOD_FIXTURES "/two_isles",
+                         "timeout --preserve-status -s TERM 1");
+    EXPECT_EQ(run.status, 143) << run.errors;
+    EXPECT_NE(run.errors.find("Stopped by a signal"), std::string::npos) << run.errors;
+    for (const char* file :
+         {"level_SaveData/Isle.text", "level_SaveData/Reef.text", "player_SaveData/playerData.text",
+          "bag_SaveData/bagData.text", "skin_SaveData/skinData.text"})
+        EXPECT_TRUE(fs::exists(data + "/" + file)) << file;
 }
 
 TEST_F(RunnerTest, ALineThatCannotRunExitsTwoWithItsNumber) {

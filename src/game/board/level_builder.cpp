@@ -210,6 +210,8 @@ void GameManager::CreateFloor() {
             for (int j = 0; j < cols && j < static_cast<int>(row.size()); ++j) {
                 const CreateFloorInfo& c = row[j];
                 if (c.floorStyle == 0) continue;
+                // Older saves kept the floating tile on water a raft or log had left.
+                if (c.floorStyle == kFloatingStyle && c.floorType == FloorType::Water) continue;
                 Node* cell = CreateCell(level, c, mapNode, i, j);
                 if (!cell) continue;
                 if (i == rows / 2 && j == cols / 2) {
