@@ -43,7 +43,6 @@ GameManager* BuildMainScene(LevelList levels) {
     });
     world.CreateRoot("EventSystem")->AddComponent<EventSystemComponent>();
     // Both live on across scene loads; a reload of this scene keeps the first ones.
-    LanguageManager::Ensure();
     CreateAudioManager();
     CreateCloudOverlay();
     BuildHud();
@@ -72,6 +71,8 @@ GameManager* BuildMainScene(LevelList levels) {
 
 void RegisterMainScene() {
     SceneManager::Register("Main", [] {
+        // The language is decided before the display exists, when the game starts here.
+        LanguageManager::Ensure();
         const std::string folder =
             MainSceneSettings::levelsFolder.empty() ? BuiltInLevelsFolder() : MainSceneSettings::levelsFolder;
         BuildMainScene(LoadLevelList(folder).value_or(LevelList{}));

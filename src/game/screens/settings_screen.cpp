@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/screens/hud_layout.h"
@@ -31,7 +32,21 @@ Node* Row(Node* content, const char* name, float y) {
     return row;
 }
 
-// A switch: a dark track with a green fill that shows while it is on.
+// Keeps a switch's knob on the side that says on or off, however the toggle was set.
+class SwitchKnob : public ComponentOf<SwitchKnob> {
+  public:
+    Toggle* toggle = nullptr;
+    RectTransform* knob = nullptr;
+    void Update() override {
+        if (!toggle || !knob) return;
+        const float side = toggle->isOn() ? 1.0f : 0.0f;
+        knob->SetAnchors(Vec2(side, 0.5f), Vec2(side, 0.5f));
+        knob->SetPivot(Vec2(side, 0.5f));
+        knob->anchoredPosition = Vec2(toggle->isOn() ? -8.0f : 8.0f, 0.0f);
+    }
+};
+
+// A switch: a dark track, green while it is on, with its knob on the on or off side.
 Toggle* Switch(Node* row) {
     Node* n = row->CreateChild("Toggle");
     Place(n, Vec2(1, 0.5f), Vec2(-30, 0), Vec2(150, 70), Vec2(1, 0.5f));
@@ -40,10 +55,40 @@ Toggle* Switch(Node* row) {
     Node* on = n->CreateChild("On");
     Stretch(on, 6);
     toggle->graphic = Fill(on, kOn, false);
-    Node* knob = on->CreateChild("Knob");
-    Place(knob, Vec2(1, 0.5f), Vec2(-4, 0), Vec2(54, 54), Vec2(1, 0.5f));
+    toggle->graphic->SetEnabled(false);  // off until the screen shows the stored value
+    Node* knob = n->CreateChild("Knob");
+    auto* knobRect = Place(knob, Vec2(0, 0.5f), Vec2(8, 0), Vec2(54, 54), Vec2(0, 0.5f));
     Fill(knob, kWood, false);
+    auto* keeper = n->AddComponent<SwitchKnob>();
+    keeper->toggle = toggle;
+    keeper->knob = knobRect;
     return toggle;
+}
+
+// Arabic reads from the right: the rows put their label on the right and the control on the
+// left.
+void LayOutRows(Node* content, bool rightToLeft) {
+    for (const char* name : {"Music", "Sound", "RightHand", "Language"}) {
+        Node* row = content->FindChild(name);
+        if (!row) continue;
+        // The label keeps its left alignment: right-to-left text mirrors it to the right.
+        if (auto* label = row->FindChild("Label")) {
+            Span(label, rightToLeft ? Vec2(0.4f, 0) : Vec2(0.04f, 0),
+                 rightToLeft ? Vec2(0.96f, 1) : Vec2(0.6f, 1));
+        }
+        for (const char* control : {"Toggle", "Field"}) {
+            Node* n = row->FindChild(control);
+            if (!n) continue;
+            auto* rect = n->GetComponent<RectTransform>();
+            const Vec2 side(rightToLeft ? 0.0f : 1.0f, 0.5f);
+            rect->SetAnchors(side, side);
+            rect->SetPivot(side);
+            rect->anchoredPosition = Vec2(rightToLeft ? 30.0f : -30.0f, 0.0f);
+        }
+    }
+    if (Node* list = content->FindChild("LanguageList")) {
+        list->GetComponent<RectTransform>()->anchoredPosition = Vec2(rightToLeft ? -190.0f : 190.0f, -225.0f);
+    }
 }
 
 Button* LanguageChoice(Node* list, const char* name, int index, const char* text) {
@@ -75,7 +120,8 @@ SettingsManager* BuildSettingsScreen(Node* root) {
 
     // The list opens over the panel, below the field; last, so it is drawn and tapped first.
     Node* list = content->CreateChild("LanguageList");
-    Place(list, kTop, Vec2(190, -630), Vec2(360, 320), kTop);
+    // It opens upwards from the field, over the switches, so it stays on the panel.
+    Place(list, kTop, Vec2(190, -225), Vec2(360, 320), kTop);
     Fill(list, kWoodDark);
     settings->languageDropdownList = list->AddComponent<CanvasGroup>();
     settings->chineseBtn = LanguageChoice(list, "Chinese", 0, "简体中文");
@@ -88,7 +134,10 @@ SettingsManager* BuildSettingsScreen(Node* root) {
 
     auto* controller = root->AddComponent<LanguageController>();
     controller->Bind(root);
-    controller->others.push_back([title = frame.title] { ShowText(title, CurrentLanguageData().settings); });
+    controller->others.push_back([title = frame.title, content] {
+        ShowText(title, CurrentLanguageData().settings);
+        LayOutRows(content, LanguageIsRightToLeft());
+    });
     settings->languageController = controller;
 
     if (Node* open = root->Find(hud_paths::kSettingsButton)) {
