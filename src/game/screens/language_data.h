@@ -43,12 +43,24 @@ struct LanguageData {
     }
 };
 
+// Lets the resource store read `LanguageData` assets; once is enough, more is harmless.
+void RegisterLanguageDataLoader();
+
 // The texts of the current language (`Config.language`), loaded on first use of a language.
 // A missing asset gives empty texts.
 const LanguageData& CurrentLanguageData();
 
-// The language the player chose, if any, from the preference store ("LanguageData"); leaves
-// `Config.language` alone when none was chosen.
+// Whether the current language is written right to left.
+bool LanguageIsRightToLeft();
+
+// Decides the interface language for a scene that may be the first to run: the language
+// manager's choice (the player's, else the device's).
 void ApplyChosenLanguage();
 
+}  // namespace dw
+
+namespace dw {
+class Text;
+// Puts a text of the current language on a label, right to left for Arabic. Null: nothing.
+void ShowText(Text* label, std::string text);
 }  // namespace dw

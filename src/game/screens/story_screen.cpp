@@ -139,7 +139,7 @@ void ShowStoryScreenTexts(Node* screen) {
     // Arabic lines stand taller: a closer spacing keeps the longest story on the page.
     if (Text* description = text("Content/Page/Description")) {
         description->fontSize = 28;
-        description->lineSpacing = RightToLeft() ? 0.95f : 1.1f;
+        description->lineSpacing = LanguageIsRightToLeft() ? 0.95f : 1.1f;
     }
     for (int story = 0; story < 3; ++story)
         for (const char* look : {"Open", "Close"})

@@ -1,16 +1,6 @@
 #include "game/screens/ui_kit.h"
 
-#include "game/persistence/config.h"
-
 namespace dw::ui_kit {
-
-namespace {
-constexpr int kArabic = 2;
-}
-
-bool RightToLeft() {
-    return Config::language == kArabic;
-}
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
     auto* rect = n->AddComponent<RectTransform>();
@@ -89,12 +79,6 @@ ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
     f.close = TextButton(f.content, "Close", kTopRight, Vec2(-10, -10), Vec2(90, 90), "×", 64, kWood, kInk);
     f.close->GetComponent<RectTransform>()->SetPivot(kTopRight);
     return f;
-}
-
-void SetText(Text* label, std::string text) {
-    if (!label) return;
-    label->rightToLeft = RightToLeft();
-    label->text = std::move(text);
 }
 
 void SetUsable(Button* button, bool usable) {
