@@ -343,7 +343,7 @@ def bread_story():
     lowpoly_hills(c, rng, ridge_line(rng, 470, 60, 70, phase=2.0), S, (226, 178, 110))
     # The bakery cottage on the hill, its window warm and its chimney smoking.
     h = Canvas(S, S)
-    hx, hy = 196, 506
+    hx, hy = 196, 524
     h.rrect(hx + 44, hy - 150, hx + 70, hy - 90, 3, (170, 110, 90))
     h.poly([(hx - 90, hy), (hx + 90, hy), (hx + 90, hy - 96), (hx - 90, hy - 96)], (252, 236, 210))
     h.poly([(hx + 40, hy), (hx + 90, hy), (hx + 90, hy - 96), (hx + 40, hy - 96)], (232, 212, 186))
