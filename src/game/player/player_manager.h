@@ -30,6 +30,15 @@ enum class TreeObjectType : int { CentralAxis = 0, Trunk = 1, TrunkEffect = 2 };
 enum class PlayerDirection : int { Stop = 0, Top = 1, Down = 2, Left = 3, Right = 4 };
 enum class PlayerMoveAnim : int { Left = 0, Right = 1 };
 
+// The state of a move's undo record while it is gathered, besides the lists below: chains of
+// pushes and rolls passed on add to one record, which the last leg pushes.
+struct MoveRecorder {
+    int chainDepth = 0;         // falls of a chain still being resolved
+    int rollDepth = 0;          // rolls of a chain still being resolved
+    bool rollGathered = false;  // a roll passed on gathered cells not yet recorded
+    bool ChainOpen() const { return chainDepth > 0; }
+};
+
 class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
   public:
     PlayerDirection playerDirection = PlayerDirection::Stop;
@@ -73,6 +82,7 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
     std::vector<FloorInfo*> trunkFloorInfo;
     std::vector<FloorInfo*> centralAxisFloorInfo;
     std::vector<FloorInfo*> raftEffectFloorInfo;
+    MoveRecorder recorder;
 
     int NowX() const { return nowX; }
     int NowY() const { return nowY; }
