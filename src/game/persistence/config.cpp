@@ -60,6 +60,7 @@ template <class T>
 T& Load(T& record, const std::string& file) {
     // A save still on its way to the disk is what the file holds.
     SaveWriter::Flush();
+    Files::RemoveStaleTemporaries(file);
     Files::ReadFailure failure;
     std::string why;
     const auto bytes = Files::ReadAll(file, Files::kMaxReadBytes, &failure, &why);
