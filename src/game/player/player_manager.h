@@ -127,9 +127,6 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
     void InitInfo();
     // Sets the one standing flag that the player's cell calls for and clears the others.
     void SetStandingFlagsFromCell();
-    // After an undo: the restored cell's flag is set and the flags it contradicts are cleared; on
-    // a stump or a log the other of the two is kept.
-    void RestoreStandingFlagsFromCell();
     // Whether a distance-d look from the target stays inside the grid.
     bool TargetInGrid(int distance) const;
 
@@ -210,6 +207,10 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
     void ExecuteTreeCommand(bool isSwitchLevel);
     void ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo, const FloorInfo& newFloorInfo);
 
+    // Item pickup, board side (items.cpp).
+    void GetItems(FloorInfo& cell);
+
+  private:
     // The player's side of an undo (player_undo.cpp).
     void BeginUndo() override;
     void EndUndo() override;
@@ -219,10 +220,11 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
     // The standing flags as they are now.
     StandingFlags Standing() const;
 
-    // Item pickup, board side (items.cpp).
-    void GetItems(FloorInfo& cell);
+    // After an undo of a record that does not say how the player stood: the restored cell's
+    // flag is set and the flags it contradicts are cleared; on a stump or a log the other of the
+    // two is kept.
+    void RestoreStandingFlagsFromCell();
 
-  private:
     FloorInfo outsideCell_;  // what a look past the grid's edge sees
 };
 
