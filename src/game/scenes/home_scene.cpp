@@ -12,6 +12,7 @@
 #include "game/scenes/player_models.h"
 #include "game/scenes/scene_props.h"
 #include "game/screens/home_manager.h"
+#include "game/screens/hud_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/language_data.h"
 #include "game/screens/mystery_man.h"
@@ -99,7 +100,7 @@ AnimatorControllerPtr MysteryManController() {
 MysteryMan* BuildMysteryMan(Node* home, TemplateStore& store) {
     Node* man = home->CreateChild("MysteryMan");
     man->SetLocalPosition({1.1f, 0.25f, 0.5f});
-    man->SetLocalEulerAngles({0, -120, 0});
+    man->SetLocalEulerAngles({0, 40, 0});
     const Color cloak{0.26f, 0.22f, 0.40f, 1}, face{0.10f, 0.09f, 0.14f, 1}, eye{0.65f, 0.95f, 1.0f, 1};
     AddPieces(man, store,
               {{kCone, {0, 0.62f, 0}, {0.8f, 1.25f, 0.8f}, cloak},
@@ -112,7 +113,7 @@ MysteryMan* BuildMysteryMan(Node* home, TemplateStore& store) {
     // The speech bubble floats above him, turned to the camera; it grows in while he speaks.
     Node* canvasNode = man->CreateChild("Canvas");
     canvasNode->SetLocalPosition({0.0f, 2.35f, 0.0f});
-    canvasNode->SetLocalEulerAngles({20, 120, 0});
+    canvasNode->SetLocalEulerAngles({20, -40, 0});
     canvasNode->SetLocalScale(Vec3(0.0f));
     canvasNode->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
     canvasNode->AddComponent<RectTransform>()->SetSizeDelta({1000, 300});
@@ -160,6 +161,7 @@ void BuildHomeCanvas(HomeManager* manager) {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = Vec2(1920, 1080);
     canvas->matchWidthOrHeight = 1.0f;
+    canvas->minimumWidth = kHudMinimumWidth;
     canvas->sortingOrder = 5;
     root->AddComponent<RectTransform>();
 

@@ -2,6 +2,7 @@
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "game/scenes/flow_scenes.h"
+#include "game/screens/hud_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/ui_kit.h"
@@ -17,6 +18,7 @@ LoadingManager* BuildLoadingScene() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = Vec2(1920, 1080);
     canvas->matchWidthOrHeight = 1.0f;
+    canvas->minimumWidth = kHudMinimumWidth;
     root->AddComponent<RectTransform>();
     Node* background = root->CreateChild("Background");
     Stretch(background);
@@ -30,12 +32,12 @@ LoadingManager* BuildLoadingScene() {
     // The bar: a dark track, a pale fill growing from the left.
     Node* bar = root->CreateChild("LoadingProgress");
     Place(bar, kBottom, Vec2(0, 200), Vec2(1100, 44));
-    Fill(bar, Color(0.05f, 0.16f, 0.22f, 0.55f), false)->sprite = hud_sprites::kPanelRound;
+    Fill(bar, Color(0.05f, 0.16f, 0.22f, 0.55f), false);
     Node* area = bar->CreateChild("Fill Area");
     Stretch(area, 6.0f);
     Node* fill = area->CreateChild("Fill");
     auto* fillRect = Stretch(fill);
-    Fill(fill, Color(0.99f, 0.93f, 0.74f, 1.0f), false)->sprite = hud_sprites::kPanelRound;
+    Fill(fill, Color(0.99f, 0.93f, 0.74f, 1.0f), false);
     auto* slider = bar->AddComponent<Slider>();
     slider->fillRect = fillRect;
     slider->SetInteractable(false);

@@ -6,6 +6,7 @@
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/player_models.h"
 #include "game/scenes/scene_props.h"
+#include "game/screens/hud_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/plot_manager.h"
 #include "game/screens/ui_kit.h"
@@ -55,6 +56,7 @@ Node* BuildPlotCanvas(PlotManager* manager) {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = Vec2(1920, 1080);
     canvas->matchWidthOrHeight = 1.0f;
+    canvas->minimumWidth = kHudMinimumWidth;
     canvas->sortingOrder = 5;
     root->AddComponent<RectTransform>();
 
