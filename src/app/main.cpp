@@ -22,6 +22,7 @@
 #include "game/screens/loading_manager.h"
 
 #include "app/window_mode.h"
+#include "platform/system_locale.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     dw::Time::SetFixedStep(true);
 
     dw::Resources::SetRoot(FindAssets(argv[0]));
+    dw::InstallPlatformLanguage();
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
     dw::RegisterMainScene();
     dw::RegisterFlowScenes();
