@@ -17,7 +17,9 @@
 #include "engine/renderer.h"
 #include "engine/world.h"
 #include "platform/gl_util.h"
+#include "platform/log_look.h"
 #include "platform/mesh_library.h"
+#include "platform/world_shaders.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -143,8 +145,11 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec4 vLightPos;
+out float vFar;
 void main() {
     vec2 xz = uCenter + aGrid * uSize;
+    // Towards the grid's border the sea melts into the sky colour, so it has no edge.
+    vFar = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
     float h = 0.035 * sin(xz.x * 1.3 + uTime * 1.2) + 0.025 * sin(xz.y * 1.7 - uTime * 0.9 + xz.x * 0.4)
             + 0.015 * sin((xz.x + xz.y) * 2.9 + uTime * 2.1);
     vec4 world = vec4(xz.x, uLevel + h, xz.y, 1.0);
@@ -157,7 +162,9 @@ void main() {
 const char* kWaterFragmentMain = R"(
 in vec3 vWorld;
 in vec4 vLightPos;
+in float vFar;
 uniform vec3 uViewDir;
+uniform vec3 uHorizon;
 uniform float uTime;
 uniform float uLevel;
 out vec4 fragColor;
@@ -176,29 +183,8 @@ void main() {
     vec3 r = reflect(-uToLight, n);
     float glint = pow(max(dot(r, -uViewDir), 0.0), 60.0) * shadow;
     c += vec3(0.9, 0.95, 1.0) * glint * 0.55;
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(mix(c, uHorizon, vFar), 1.0);
 }
-)";
-
-const char* kFogVertex = R"(
-layout(location = 0) in vec2 aCorner;
-uniform vec2 uMin;
-uniform vec2 uMax;
-uniform float uHeight;
-uniform mat4 uViewProj;
-out vec2 vUv;
-void main() {
-    vUv = aCorner;
-    vec2 xz = mix(uMin, uMax, aCorner);
-    gl_Position = uViewProj * vec4(xz.x, uHeight, xz.y, 1.0);
-}
-)";
-
-const char* kFogFragment = R"(
-in vec2 vUv;
-uniform sampler2D uFog;
-out vec4 fragColor;
-void main() { fragColor = texture(uFog, vUv); }
 )";
 
 const char* kParticleVertex = R"(
@@ -242,6 +228,7 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLsizei count = 0;
     float emissive = 0.0f;
+    bool log = false;  // a trunk: drawn resting on the ground or afloat (log_look.h)
 };
 
 struct Batch {
@@ -255,7 +242,8 @@ struct Batch {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, particleProgram = 0;
+    GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, particleProgram = 0,
+           silhouetteProgram = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -274,9 +262,23 @@ struct SceneRenderer::Impl {
     std::unordered_map<GpuMesh*, Batch> opaque, translucent;
     std::vector<Instance> frameInstances;
     std::vector<float> particleData;
+    double time = 0.0;  // the frame's clock, for the drawn-only motion
+    GpuMesh* rippleMesh = nullptr;
+    // The player's shadow-casting parts, drawn again as a silhouette where something hides
+    // them; runs by mesh inside the frame's instance buffer.
+    std::unordered_map<GpuMesh*, std::vector<Instance>> silhouette;
+    struct Run {
+        GpuMesh* mesh;
+        size_t offset;
+        size_t count;
+    };
+    std::vector<Run> silhouetteRuns;
 
     GpuMesh* Mesh(const std::string& name);
-    void Collect(Node* node, const Mat4& parent);
+    void Collect(Node* node, const Mat4& parent, bool inPlayer);
+    void AddInstance(GpuMesh* mesh, const Mat4& world, const Color& color, const MeshRenderer& r,
+                     bool inPlayer);
+    void DrawSilhouette(const Mat4& viewProj, const Vec3& forward, RenderStats& stats);
     void BindInstances(GpuMesh* mesh, size_t offset);
     void DrawBatches(std::unordered_map<GpuMesh*, Batch>& batches, bool castersOnly, GLint emissiveLoc,
                      RenderStats& stats);
@@ -294,6 +296,7 @@ GpuMesh* SceneRenderer::Impl::Mesh(const std::string& name) {
         Log::Warning("No mesh named '" + name + "'; drawing it as a grey cube");
     auto mesh = std::make_unique<GpuMesh>();
     mesh->emissive = data.emissive;
+    mesh->log = name == "trunk";
     mesh->count = static_cast<GLsizei>(data.vertices.size());
     glGenVertexArrays(1, &mesh->vao);
     glBindVertexArray(mesh->vao);
@@ -318,7 +321,23 @@ GpuMesh* SceneRenderer::Impl::Mesh(const std::string& name) {
     return raw;
 }
 
-void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent) {
+void SceneRenderer::Impl::AddInstance(GpuMesh* mesh, const Mat4& world, const Color& color,
+                                      const MeshRenderer& r, bool inPlayer) {
+    Instance inst;
+    std::memcpy(inst.model, &world[0][0], sizeof inst.model);
+    inst.color[0] = color.x;
+    inst.color[1] = color.y;
+    inst.color[2] = color.z;
+    inst.color[3] = color.w;
+    inst.params[0] = r.receiveShadows ? 1.0f : 0.0f;
+    inst.params[1] = inst.params[2] = inst.params[3] = 0.0f;
+    Batch& batch = (color.w < 0.995f ? translucent : opaque)[mesh];
+    batch.mesh = mesh;
+    (r.castShadows ? batch.casters : batch.others).push_back(inst);
+    if (inPlayer && r.castShadows) silhouette[mesh].push_back(inst);
+}
+
+void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent, bool inPlayer) {
     if (!node->activeSelf() || node->isDestroyed()) return;
     const Mat4 world = parent * glm::translate(Mat4(1.0f), node->localPosition()) *
                        glm::mat4_cast(node->localRotation()) * glm::scale(Mat4(1.0f), node->localScale());
@@ -329,22 +348,24 @@ void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent) {
             const Color color = r->material ? r->material->color : Color(1.0f);
             if (color.w < 0.004f) continue;
             GpuMesh* mesh = Mesh(r->mesh);
-            Instance inst;
-            std::memcpy(inst.model, &world[0][0], sizeof inst.model);
-            inst.color[0] = color.x;
-            inst.color[1] = color.y;
-            inst.color[2] = color.z;
-            inst.color[3] = color.w;
-            inst.params[0] = r->receiveShadows ? 1.0f : 0.0f;
-            inst.params[1] = inst.params[2] = inst.params[3] = 0.0f;
-            Batch& batch = (color.w < 0.995f ? translucent : opaque)[mesh];
-            batch.mesh = mesh;
-            (r->castShadows ? batch.casters : batch.others).push_back(inst);
+            if (!mesh->log) {
+                AddInstance(mesh, world, color, *r, inPlayer);
+                continue;
+            }
+            AddInstance(mesh, log_look::DrawnPose(world, time), color, *r, inPlayer);
+            Mat4 rings[log_look::kMaxRipples];
+            float alpha[log_look::kMaxRipples];
+            const int n = log_look::Ripples(world, time, rings, alpha);
+            MeshRenderer ring;
+            ring.castShadows = ring.receiveShadows = false;
+            for (int i = 0; i < n; ++i)
+                if (alpha[i] > 0.004f)
+                    AddInstance(rippleMesh, rings[i], Color(1, 1, 1, alpha[i]), ring, false);
         } else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) {
             if (p->particleCount() > 0) particleSystems.push_back(p);
         }
     }
-    for (const auto& child : node->children()) Collect(child.get(), world);
+    for (const auto& child : node->children()) Collect(child.get(), world, inPlayer);
 }
 
 void SceneRenderer::Impl::BindInstances(GpuMesh* mesh, size_t offset) {
@@ -373,6 +394,31 @@ void SceneRenderer::Impl::DrawBatches(std::unordered_map<GpuMesh*, Batch>& batch
     }
 }
 
+void SceneRenderer::Impl::DrawSilhouette(const Mat4& viewProj, const Vec3& forward, RenderStats& stats) {
+    if (silhouetteRuns.empty()) return;
+    // Only where the player lies behind what is already drawn; blended, depth left alone.
+    // Front faces only (the meshes wind counter-clockwise seen from outside, which the
+    // left-handed view turns clockwise), or the far side of the body would show through.
+    glDepthFunc(GL_GREATER);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(silhouetteProgram);
+    glUniformMatrix4fv(glGetUniformLocation(silhouetteProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    const Vec3 toCamera = -forward;
+    glUniform3fv(glGetUniformLocation(silhouetteProgram, "uToCamera"), 1, &toCamera[0]);
+    glUniform1f(glGetUniformLocation(silhouetteProgram, "uPull"), 0.5f);
+    glUniform4f(glGetUniformLocation(silhouetteProgram, "uColor"), 1.0f, 0.93f, 0.62f, 0.6f);
+    for (const Run& run : silhouetteRuns) {
+        BindInstances(run.mesh, run.offset);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, run.mesh->count, static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDepthFunc(GL_LEQUAL);
+}
+
 bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
     const std::string litFragment = std::string(kLightingFunctions) + kLitFragmentMain;
@@ -385,7 +431,9 @@ bool SceneRenderer::Init(std::string* error) {
     } programs[] = {{&d.litProgram, kLitVertex, litFragment.c_str(), "lit"},
                     {&d.depthProgram, kDepthVertex, kDepthFragment, "shadow"},
                     {&d.waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
-                    {&d.fogProgram, kFogVertex, kFogFragment, "fog"},
+                    {&d.fogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, "fog"},
+                    {&d.silhouetteProgram, world_shaders::kSilhouetteVertex,
+                     world_shaders::kSilhouetteFragment, "silhouette"},
                     {&d.particleProgram, kParticleVertex, kParticleFragment, "particle"}};
     for (auto& p : programs) {
         std::string log;
@@ -472,6 +520,7 @@ bool SceneRenderer::Init(std::string* error) {
     glBindVertexArray(0);
 
     for (const std::string& name : KnownMeshNames()) d.Mesh(name);
+    d.rippleMesh = d.Mesh("ripple");
     return !CheckGlError("SceneRenderer::Init");
 }
 
@@ -493,8 +542,10 @@ void SceneRenderer::Draw(int width, int height) {
             batch.casters.clear();
             batch.others.clear();
         }
+    for (auto& [mesh, list] : d.silhouette) list.clear();
     d.particleSystems.clear();
-    for (Node* root : World::Get().Roots()) d.Collect(root, Mat4(1.0f));
+    d.time = Time::time();
+    for (Node* root : World::Get().Roots()) d.Collect(root, Mat4(1.0f), root->name() == "Player");
     d.frameInstances.clear();
     for (auto* batches : {&d.opaque, &d.translucent})
         for (auto& [mesh, batch] : *batches) {
@@ -504,6 +555,12 @@ void SceneRenderer::Draw(int width, int height) {
             d.frameInstances.insert(d.frameInstances.end(), batch.others.begin(), batch.others.end());
         }
     stats_.instances = static_cast<int>(d.frameInstances.size());
+    d.silhouetteRuns.clear();
+    for (auto& [mesh, list] : d.silhouette) {
+        if (list.empty()) continue;
+        d.silhouetteRuns.push_back({mesh, d.frameInstances.size(), list.size()});
+        d.frameInstances.insert(d.frameInstances.end(), list.begin(), list.end());
+    }
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
     const size_t bytes = d.frameInstances.size() * sizeof(Instance);
     if (d.frameInstances.size() > d.instanceCapacity) {
@@ -589,6 +646,7 @@ void SceneRenderer::Draw(int width, int height) {
     glUniform1f(glGetUniformLocation(d.waterProgram, "uTime"), static_cast<float>(Time::time()));
     glUniform1f(glGetUniformLocation(d.waterProgram, "uLevel"), kWaterLevel);
     glUniform3fv(glGetUniformLocation(d.waterProgram, "uViewDir"), 1, &forward[0]);
+    glUniform3f(glGetUniformLocation(d.waterProgram, "uHorizon"), bg.x, bg.y, bg.z);
     glBindVertexArray(d.waterVao);
     glDrawElements(GL_TRIANGLES, d.waterIndexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -599,6 +657,7 @@ void SceneRenderer::Draw(int width, int height) {
     glDepthMask(GL_FALSE);
     setLighting(d.litProgram);
     d.DrawBatches(d.translucent, false, emissiveLoc, stats_);
+    d.DrawSilhouette(viewProj, forward, stats_);
 
     // Particles.
     d.particleData.clear();
@@ -648,6 +707,7 @@ void SceneRenderer::Draw(int width, int height) {
         glUniform2f(glGetUniformLocation(d.fogProgram, "uMin"), fog->worldMin().x, fog->worldMin().y);
         glUniform2f(glGetUniformLocation(d.fogProgram, "uMax"), fog->worldMax().x, fog->worldMax().y);
         glUniform1f(glGetUniformLocation(d.fogProgram, "uHeight"), fog->planeHeight());
+        glUniform1f(glGetUniformLocation(d.fogProgram, "uTime"), static_cast<float>(d.time));
         glUniform1i(glGetUniformLocation(d.fogProgram, "uFog"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.fogTex);
@@ -673,7 +733,8 @@ void SceneRenderer::Shutdown() {
     d.meshes.clear();
     d.opaque.clear();
     d.translucent.clear();
-    for (GLuint p : {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.particleProgram})
+    for (GLuint p :
+         {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.particleProgram, d.silhouetteProgram})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.waterIbo, d.quadVbo, d.particleVbo};
     glDeleteBuffers(5, buffers);
