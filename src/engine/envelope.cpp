@@ -42,6 +42,12 @@ unsigned char At(std::string_view bytes, std::size_t i) {
 
 std::string WrapEnvelope(std::string_view text) {
     std::string out;
+    WrapEnvelope(text, out);
+    return out;
+}
+
+void WrapEnvelope(std::string_view text, std::string& out) {
+    out.clear();
     out.reserve(kTextStart + kMaxPrefixBytes + text.size() + 1);
     out.append(reinterpret_cast<const char*>(kHeader), sizeof(kHeader));
     out += static_cast<char>(kStringRecord);
@@ -55,10 +61,16 @@ std::string WrapEnvelope(std::string_view text) {
     } while (length);
     out.append(text);
     out += static_cast<char>(kMessageEnd);
-    return out;
 }
 
 bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* error) {
+    std::string_view body;
+    if (!UnwrapEnvelope(bytes, &body, error)) return false;
+    if (text) text->assign(body.data(), body.size());
+    return true;
+}
+
+bool UnwrapEnvelope(std::string_view bytes, std::string_view* text, std::string* error) {
     for (std::size_t i = 0; i < sizeof(kHeader); ++i) {
         if (i >= bytes.size()) return Fail(error, "envelope truncated inside the header");
         if (At(bytes, i) != kHeader[i])
@@ -95,7 +107,7 @@ bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* erro
     if (pos != bytes.size())
         return Fail(error, std::to_string(bytes.size() - pos) + " trailing bytes after the message end");
     if (!simdjson::validate_utf8(body.data(), body.size())) return Fail(error, "string is not valid UTF-8");
-    if (text) text->assign(body.data(), body.size());
+    if (text) *text = body;
     return true;
 }
 

@@ -14,9 +14,13 @@ namespace dw {
 
 // text must be shorter than 2 GiB, the largest length the format can carry.
 std::string WrapEnvelope(std::string_view text);
+// The same into out, replacing its content and keeping its capacity.
+void WrapEnvelope(std::string_view text, std::string& out);
 
 // Accepts exactly the form above and nothing else; on failure text is left alone and error says
 // what is wrong and where.
 bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* error);
+// The same, with text a view into bytes instead of a copy.
+bool UnwrapEnvelope(std::string_view bytes, std::string_view* text, std::string* error);
 
 }  // namespace dw

@@ -119,9 +119,10 @@ class ReadError {
     std::string what_;
 };
 
-// The longest list a record may read. Real records hold at most a few hundred entries; the
-// limit keeps a small hostile text from making millions of records.
-constexpr std::size_t kMaxListLength = 4096;
+// The longest list a record may read. Real records hold a few dozen entries (grid rows and
+// columns, bag lines, skins); the limit keeps a small hostile text, such as a map of a
+// thousand rows of a thousand cells, from making millions of records before it is refused.
+constexpr std::size_t kMaxListLength = 256;
 
 namespace detail {
 
@@ -397,6 +398,12 @@ std::string ToJson(const T& record) {
     return out;
 }
 
+// Appends the record's JSON to out; out's capacity carries over from save to save.
+template <json::Record T>
+void AppendJson(std::string& out, const T& record) {
+    json::detail::Write(out, record);
+}
+
 namespace json {
 // How well a text matched the record: keys of its top-level object, and how many of them
 // are fields of the record. A text with keys but no known one is most likely another record.
@@ -406,10 +413,11 @@ struct ReadStats {
 };
 }  // namespace json
 
-// Overwrites the fields of record that json holds. Returns false, with a message naming the key,
-// when the text is not JSON or a value has the wrong type; record is then untouched.
+// Overwrites the fields of scratch that json holds, in place: on failure scratch is left
+// half-written, so it must be a copy the caller throws away then. Returns what FromJson does.
 template <json::Record T>
-bool FromJson(std::string_view json, T& record, std::string* error, json::ReadStats* stats = nullptr) {
+bool FromJsonInPlace(std::string_view json, T& scratch, std::string* error,
+                     json::ReadStats* stats = nullptr) {
     json::Value root;
     std::string parseError;
     if (!json::Parse(json, root, parseError)) {
@@ -423,15 +431,23 @@ bool FromJson(std::string_view json, T& record, std::string* error, json::ReadSt
         if (error) *error = readError.Message();
         return false;
     }
-    // Decode into a copy so that a failure half-way leaves the record as it was.
-    T copy = record;
     json::detail::FieldReader reader{object, readError};
-    copy.Fields(reader);
+    scratch.Fields(reader);
     if (!reader.ok) {
         if (error) *error = readError.Message();
         return false;
     }
     if (stats) *stats = {object.Size(), reader.found};
+    return true;
+}
+
+// Overwrites the fields of record that json holds. Returns false, with a message naming the key,
+// when the text is not JSON or a value has the wrong type; record is then untouched.
+template <json::Record T>
+bool FromJson(std::string_view json, T& record, std::string* error, json::ReadStats* stats = nullptr) {
+    // Decode into a copy so that a failure half-way leaves the record as it was.
+    T copy = record;
+    if (!FromJsonInPlace(json, copy, error, stats)) return false;
     record = std::move(copy);
     return true;
 }

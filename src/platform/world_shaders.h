@@ -28,35 +28,21 @@ inline constexpr const char* kCloudFogFragment = R"(
 in vec2 vUv;
 in vec2 vWorld;
 uniform sampler2D uFog;
+uniform sampler2D uNoise;
 uniform float uTime;
 out vec4 fragColor;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0)), f.x),
-               f.y);
-}
-float Fbm(vec2 p) {
-    float s = 0.0, a = 0.5;
-    for (int i = 0; i < 3; ++i) {
-        s += a * Noise(p);
-        p = p * 2.07 + vec2(1.7, 9.2);
-        a *= 0.5;
-    }
-    return s / 0.875;
-}
 void main() {
+    // The noise tiles every 8 world units / 0.21 (about 38), far wider than a view's detail.
     vec2 p = vWorld * 0.21 + vec2(uTime * 0.025, uTime * 0.015);
-    float n = Fbm(p);
+    float n = texture(uNoise, p * 0.125).r;
+    float n2 = texture(uNoise, p * 0.39 + vec2(0.37, 0.61) - uTime * 0.006).r;
     // The fog's texels are large: warping the lookup by the noise turns their straight
     // borders into rolling cloud banks.
-    vec2 warp = vec2(n, Noise(p * 1.3 + 7.1)) - 0.5;
+    vec2 warp = vec2(n, n2) - 0.5;
     vec2 uv = vUv + warp * 1.0 / vec2(textureSize(uFog, 0));
     float fog = texture(uFog, uv).a;
-    vec2 e = min(vUv, 1.0 - vUv);
     if (fog < 0.01) discard;
-    // Billows where the fog thins: the noise eats into the edge and piles up behind it.
+    vec2 e = min(vUv, 1.0 - vUv);
     // Cloud where the texture says fog, its edge rolling with the noise, and a thin mist
     // before it over the sea; both kept inside the texels' own blend, so a cleared island and
     // the water round it stay clear.
@@ -65,7 +51,6 @@ void main() {
     // Towards the border of the fog plane the cloud breaks up into the open sea.
     a *= smoothstep(0.0, 0.07, min(e.x, e.y) + (n - 0.5) * 0.05);
     // Heaped cloud, lit from above: bright crowns, blue-grey hollows.
-    float n2 = Noise(p * 3.1 - uTime * 0.02);
     float light = smoothstep(0.25, 0.85, n * 0.75 + n2 * 0.25);
     vec3 col = mix(vec3(0.74, 0.81, 0.89), vec3(1.0, 1.0, 0.99), light);
     // Opaque where it is thick: an unvisited island must not show through.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/save_writer.h"
 
 namespace dw {
 namespace {
@@ -19,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::set<std::string> Listing(const fs::path& dir) {
+    SaveWriter::Flush();  // no write of the preference store is half-way
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         names.insert(fs::relative(entry.path(), dir).string());
@@ -26,6 +29,7 @@ std::set<std::string> Listing(const fs::path& dir) {
 }
 
 std::string Slurp(const fs::path& path) {
+    SaveWriter::Flush();  // what was handed over to be written is on disk
     return Files::ReadAll(path.string()).value_or("<missing>");
 }
 
@@ -137,6 +141,18 @@ TEST_F(FilesTest, ReadAllTakesOnlyRegularFilesWithinTheLimit) {
         EXPECT_EQ(failure, c.failure) << c.path;
     }
     EXPECT_EQ(Files::ReadAll((dir / "link").string()), std::string(100, 'x'));  // a link to a file is fine
+}
+
+TEST_F(FilesTest, TemporariesOfAKilledWriterAreRemovedButNotThoseOfThisProcess) {
+    const std::string save = (dir / "save.text").string();
+    ASSERT_TRUE(Files::WriteAtomic(save, "saved"));
+    const std::string own = save + ".tmp-" + std::to_string(getpid()) + "-7-00000000";
+    for (const std::string& name : {save + ".tmp-1-0-12345678", save + ".tmp-99999999-3-abcdef00", own,
+                                    (dir / "other.text.tmp-1-0-0").string()})
+        ASSERT_TRUE(Files::WriteAtomic(name, "half"));
+    Files::RemoveStaleTemporaries(save);
+    EXPECT_EQ(Listing(dir), (std::set<std::string>{"save.text", fs::path(own).filename().string(),
+                                                   "other.text.tmp-1-0-0"}));
 }
 
 TEST_F(FilesTest, QuarantineKeepsTheLastFewNumbered) {

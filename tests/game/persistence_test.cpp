@@ -11,6 +11,7 @@
 #include "engine/json_record.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/save_writer.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
 #include "game/persistence/local_data.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 // Every file under dir with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
+    SaveWriter::Flush();  // what the game handed over to be saved is on disk
     if (!fs::exists(dir)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string rel = fs::relative(entry.path(), dir).string();
@@ -32,6 +34,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 }
 
 std::string Slurp(const fs::path& path) {
+    SaveWriter::Flush();
     return Files::ReadAll(path.string()).value_or("<missing>");
 }
 
@@ -350,6 +353,29 @@ TEST_F(PersistenceTest, AFileThatDoesNotDecodeIsMovedAsideAndTheRecordKept) {
     EXPECT_EQ(player.nowLevel, "Level_4");
 }
 
+TEST_F(PersistenceTest, RecordsPastTheirLimitsAreMovedAsideWhole) {
+    SkinData skins;
+    skins.skinInfos.resize(65);
+    Config::SaveSkinData(skins);
+    BagData bag;
+    bag.bagContents.resize(json::kMaxListLength + 1);
+    Config::SaveBagData(bag);
+    lines.clear();
+
+    SkinData loadedSkins{{{0, true, true, nullptr, 0}}};
+    Config::LoadSkinData(loadedSkins);
+    EXPECT_EQ(loadedSkins.skinInfos.size(), 1u);
+    BagData loadedBag;
+    Config::LoadBagData(loadedBag);
+    EXPECT_TRUE(loadedBag.bagContents.empty());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("65 skins, more than the 64 allowed"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("a list of 257 entries is longer than the 256 allowed"), std::string::npos)
+        << lines[1];
+    EXPECT_TRUE(fs::exists(dir / "skin_SaveData" / "skinData.text.bad"));
+    EXPECT_TRUE(fs::exists(dir / "bag_SaveData" / "bagData.text.bad"));
+}
+
 TEST_F(PersistenceTest, ACorruptMapFileLeavesTheAuthoredMapAndOtherMapsAlone) {
     Config::SaveLevelData(FullMap(2, 2), "Level_1");
     Config::SaveLevelData(FullMap(3, 3), "Level_2");
@@ -381,6 +407,7 @@ TEST_F(PersistenceTest, EveryMapNameHasItsOwnFile) {
         level.defaultNowX = i;
         Config::SaveLevelData(level, names[i]);
     }
+    SaveWriter::Flush();
     for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(fs::exists(dir / "level_SaveData" / (std::string(names[i]) + ".text"))) << names[i];
         LevelData level;

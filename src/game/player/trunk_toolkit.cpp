@@ -127,7 +127,9 @@ void PlayerManager::SetCentralAxis(Node* target, bool setCentralAxis) {
 
 void PlayerManager::ExecuteTreeCommand(bool isSwitchLevel) {
     auto record = std::make_shared<TransformCommand>();
+    record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
+    record->AddStanding(recorder.standing);
     targets.insert(targets.begin(), node());
     record->AddTarget(targets);
     record->AddFloorInfo(curFloorInfos, newFloorInfos);
@@ -142,7 +144,9 @@ void PlayerManager::ExecuteTreeCommand(bool isSwitchLevel) {
 void PlayerManager::ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo,
                                        const FloorInfo& newFloorInfo) {
     auto record = std::make_shared<TransformCommand>();
+    record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
+    record->AddStanding(recorder.standing);
     record->AddTarget(node(), node()->localPosition(), node()->localEulerAngles());
     if (target) record->AddTarget(target, target->localPosition(), target->localEulerAngles());
     record->AddFloorInfo(curFloorInfo, newFloorInfo);

@@ -11,6 +11,7 @@
 #include "game/collection/story_manager.h"
 #include "game/scenes/template_store.h"
 #include "game/screens/audio_manager.h"
+#include "game/screens/collection_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/skin_screen.h"
@@ -261,6 +262,7 @@ MenuManager* BuildHud() {
     auto* menu = root->AddComponent<MenuManager>();
     BuildMoveHandle(root, menu);
     BuildSceneButtons(root, menu);
+    BuildCollectionPanels(root, menu, *store);
 
     AuthorSkinModels(*store, menu->skinModels);
     menu->skinData = StartingSkinData(std::max(4, static_cast<int>(menu->skinModels.size())));
