@@ -63,7 +63,8 @@ struct Board {
     int x = 0, y = 0;
     std::string flags;
 
-    std::string Diff(const Board& o, Known& known) const {
+    // An undo leaves a visited map unlocked (its fog stays cleared); a restart keeps the flag.
+    std::string Diff(const Board& o, Known& known, bool withUnlock) const {
         std::ostringstream out;
         for (const auto& [name, cells] : types) {
             auto it = o.types.find(name);
@@ -86,7 +87,8 @@ struct Board {
                 if (dflt[k] != odflt[k])
                     out << name << " cell " << k << " default " << dflt[k] << " -> " << odflt[k] << "; ";
             }
-            if (unlocked.at(name) != o.unlocked.at(name)) out << name << " unlock flag changed; ";
+            if (withUnlock && unlocked.at(name) != o.unlocked.at(name))
+                out << name << " unlock flag changed; ";
         }
         if (known.stumpToLog && flags == "stump trunk " && o.flags == "stump " && playerMap == o.playerMap &&
             std::abs(x - o.x) + std::abs(y - o.y) == 1) {
@@ -327,7 +329,7 @@ class Driver {
         Settle(30);
         if (!failure_.empty()) return;
         ++undoChecks_;
-        const std::string diff = before.Diff(Capture(), options_.known);
+        const std::string diff = before.Diff(Capture(), options_.known, false);
         if (!diff.empty())
             Fail("undoing " + std::to_string(moves) + " moves did not give the board back: " + diff);
         for (const auto& [node, position] : Poses()) {
@@ -361,7 +363,7 @@ class Driver {
             Fail("the main scene did not come back after a restart");
             return;
         }
-        const std::string diff = left.Diff(Capture(), options_.known);
+        const std::string diff = left.Diff(Capture(), options_.known, true);
         if (!diff.empty()) Fail("a restart did not give back what was left: " + diff);
     }
 
