@@ -1,13 +1,21 @@
 // Taking what lies on a cell that the player or a log reaches.
 #include "game/board/cell_components.h"
 #include "game/player/player_manager.h"
+#include "game/screens/menu_manager.h"
 
 namespace dw {
 
 namespace {
-// The banner and the bag take the item with the collection screens; the board side is here.
+// The display puts the content in the bag or the story progress and shows the banner.
 void ShowPickup(FloorInfo& cell) {
-    (void)cell;
+    MenuManager* menu = MenuManager::Instance();
+    if (!menu) return;
+    if (cell.Type == FloorType::DreamFragment) {
+        if (auto* fragment = cell.Target->GetComponent<DreamFragmentController>())
+            menu->OpenGetItems(*fragment);
+    } else if (auto* article = cell.Target->GetComponent<ArticleController>()) {
+        menu->OpenGetItems(*article);
+    }
 }
 }  // namespace
 

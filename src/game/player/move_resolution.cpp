@@ -8,6 +8,7 @@
 #include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
+#include "game/screens/menu_manager.h"
 #include "game/undo/command_manager.h"
 #include "game/undo/transform_command.h"
 
@@ -15,11 +16,17 @@ namespace dw {
 
 namespace {
 
-// Boxes open their panels with the collection screens; until then the player only turns.
+// Walking against a box turns the player to it and holds input until its panel closes.
 void OpenBoxPanel(PlayerManager& pm, FloorInfo& cell, bool used) {
-    (void)cell;
-    (void)used;
+    MenuManager* menu = MenuManager::Instance();
+    auto* gm = GameManager::Instance();
+    if (menu && gm) gm->playerIsMove = false;
     pm.PlayerRotate();
+    if (!menu) return;
+    if (used)
+        menu->OpenUsedBox();
+    else
+        menu->OpenUnusedBox(cell);
 }
 
 // Walking into a rock kicks it; from a raft it is what the raft pushes off against.
@@ -125,6 +132,7 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     move.moveTrunk = GetMoveTrunkPosition();
     move.ApplyTo(*this);
     recorder = MoveRecorder{};
+    recorder.standing = Standing();
     if (!nowMap->InGrid(tempX, tempY)) {
         // The crossing is found from the cell the player stands on, not from where a quick
         // previous step has drawn it so far.
@@ -244,6 +252,7 @@ void PlayerManager::ExecutePlayerCommand(Node* target) {
     auto record = std::make_shared<TransformCommand>();
     record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
+    record->AddStanding(recorder.standing);
     record->AddTarget(target, target->localPosition(), target->localEulerAngles());
     if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
 }

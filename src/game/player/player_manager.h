@@ -36,6 +36,7 @@ struct MoveRecorder {
     int chainDepth = 0;         // falls of a chain still being resolved
     int rollDepth = 0;          // rolls of a chain still being resolved
     bool rollGathered = false;  // a roll passed on gathered cells not yet recorded
+    StandingFlags standing;     // what the player stood on when the move began: undo restores it
     bool ChainOpen() const { return chainDepth > 0; }
 };
 
@@ -214,7 +215,9 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
     void EndUndo() override;
     MapController* CurrentMap() const override { return nowMap; }
     void SetCurrentMap(MapController* map) override { nowMap = map; }
-    void RestorePlayerCell(int x, int y) override;
+    void RestorePlayerCell(int x, int y, const StandingFlags* standing) override;
+    // The standing flags as they are now.
+    StandingFlags Standing() const;
 
     // Item pickup, board side (items.cpp).
     void GetItems(FloorInfo& cell);

@@ -15,6 +15,7 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/cloud_anim_controller.h"
 #include "game/screens/hud_layout.h"
+#include "game/screens/language_manager.h"
 #include "game/undo/command_manager.h"
 
 namespace dw {
@@ -42,6 +43,7 @@ GameManager* BuildMainScene(LevelList levels) {
     });
     world.CreateRoot("EventSystem")->AddComponent<EventSystemComponent>();
     // Both live on across scene loads; a reload of this scene keeps the first ones.
+    LanguageManager::Ensure();
     CreateAudioManager();
     CreateCloudOverlay();
     BuildHud();

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
+#include "game/collection/box_lid.h"
 #include "game/player/player_manager.h"
 
 namespace dw {
@@ -140,15 +141,22 @@ void AuthorWorldTemplates(TemplateStore& store, GameManager& gm) {
     gm.transmitPrefab = pad;
 
     Template* box = store.Add("Box");
-    box->root()->AddComponent<Animator>();
-    Visual(box->root()->CreateChild("pCylinder5"), "box_body",
-           store.AddMaterial("box", {0.7f, 0.45f, 0.2f, 1}));
-    // The lid hinges at the back, so turning it +43 degrees about x lifts its front.
+    box->root()->AddComponent<Animator>()->SetController(BoxAnimatorController());
+    Visual(box->root()->CreateChild("Body"), "box_body", store.AddMaterial("box", {0.7f, 0.45f, 0.2f, 1}));
+    // The glow that rises from the box while it opens.
+    Node* glow = Visual(box->root()->CreateChild("pCylinder5"), "ripple",
+                        store.AddMaterial("box_glow", {1.0f, 0.86f, 0.4f, 1}));
+    glow->SetLocalPosition({0, 0.25f, 0});
+    glow->SetLocalScale({0.9f, 1.0f, 0.9f});
+    glow->SetActive(false);
+    // The lid hinges at the back, so turning it +43 degrees about x lifts its front. It stays
+    // the last child: the builder opens a used box by turning that child.
     Node* lid = box->root()->CreateChild("Lid");
     lid->SetLocalPosition({0, 0.18f, 0.2f});
     Node* lidPanel = lid->CreateChild("LidPanel");
     lidPanel->SetLocalPosition({0, 0, -0.2f});
     Visual(lidPanel, "box_lid", store.AddMaterial("box_lid", {0.8f, 0.55f, 0.25f, 1}));
+    box->root()->AddComponent<BoxLid>()->lid = lid;
     box->root()->AddComponent<ArticleController>();
     gm.boxPrefab = box;
 

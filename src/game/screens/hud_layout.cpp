@@ -11,8 +11,10 @@
 #include "game/collection/story_manager.h"
 #include "game/scenes/template_store.h"
 #include "game/screens/audio_manager.h"
+#include "game/screens/collection_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/story_screen.h"
 
@@ -261,12 +263,14 @@ MenuManager* BuildHud() {
     auto* menu = root->AddComponent<MenuManager>();
     BuildMoveHandle(root, menu);
     BuildSceneButtons(root, menu);
+    BuildCollectionPanels(root, menu, *store);
 
     AuthorSkinModels(*store, menu->skinModels);
     menu->skinData = StartingSkinData(std::max(4, static_cast<int>(menu->skinModels.size())));
     for (size_t i = 0; i < menu->skinModels.size(); ++i)
         menu->skinData.skinInfos[i].model = menu->skinModels[i] ? menu->skinModels[i]->root() : nullptr;
     BuildCollectionScreens(root, menu);
+    BuildSettingsScreen(root);
 
     root->SetActive(true);
     return MenuManager::Instance();

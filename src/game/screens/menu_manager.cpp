@@ -1,6 +1,7 @@
 #include "game/screens/menu_manager.h"
 
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/scene_manager.h"
 #include "engine/timers.h"
 #include "engine/ui/rect_transform.h"
@@ -62,6 +63,7 @@ void MenuManager::Start() {
     bagTipAnim = BuildTipAnim(bagTip);
     skinTipAnim = BuildTipAnim(skinTip);
     storyTipAnim = BuildTipAnim(storyTip);
+    BuildPanelAnims();
     if (resetAdLoading)
         resetAdLoadingAnim =
             DoLocalRotate(resetAdLoading, Vec3(0, 0, -360), kSpinTime, RotateMode::FastBeyond360)
@@ -71,8 +73,13 @@ void MenuManager::Start() {
 }
 
 void MenuManager::SetGameData() {
-    // The item catalogue and the story set per language arrive with the collection screens;
-    // until then the display holds only the bag and the skins.
+    static constexpr const char* kArticles[] = {"Article_CN", "Article_EN", "Article_AR"};
+    static constexpr const char* kPlots[] = {"PlotData_CN", "PlotData_EN", "PlotData_AR"};
+    const int language = Config::language;
+    if (language < 0 || language > 2) return;
+    RegisterCatalogueLoaders();
+    articleData = Resources::Load<ArticleData>(kArticles[language]);
+    plotData = Resources::Load<PlotData>(kPlots[language]);
 }
 
 void MenuManager::GotoHome() {

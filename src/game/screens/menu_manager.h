@@ -11,19 +11,43 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "game/collection/bag_data.h"
+#include "game/collection/catalogue.h"
 #include "game/collection/skin_data.h"
 #include "game/common/singleton.h"
 
 namespace dw {
 
+class Animator;
+class ArticleController;
+class DreamFragmentController;
+class RectTransform;
+struct FloorInfo;
+
 class MenuManager : public Singleton<MenuManager> {
   public:
     SkinData skinData;
+    std::shared_ptr<PlotData> plotData;  // stories of the current language; null when missing
     BagData bagData;
+    std::shared_ptr<ArticleData> articleData;  // catalogue of the current language; null when missing
+
+    Node* getItems = nullptr;  // the pickup banner: "Icon" and "Text"
+    RectTransform* boxTip = nullptr;
+    RectTransform* getBoxItem = nullptr;
+    Node* boxUnused = nullptr;  // "KeyNum", "Open"
+    Node* boxUsed = nullptr;
+
+    // Sprite names: item icons by imageIndex, story icons by Story.imageIndex, skin icons by
+    // SkinInfo.imageIndex.
+    std::vector<std::string> articleIcon;
+    std::vector<std::string> fragmentIcon;
+    std::vector<std::string> skinIcon;
 
     Node* playerMoveHandle = nullptr;  // "Direction", "Handle", then the novice hint overlays
     Node* homeBtn = nullptr;
     Node* mainBtn = nullptr;
+
+    Animator* boxModel = nullptr;
+    FloorInfo* boxFloorInfo = nullptr;  // the box cell being handled
 
     Node* bagTip = nullptr;
     Node* skinTip = nullptr;
@@ -31,6 +55,10 @@ class MenuManager : public Singleton<MenuManager> {
     SequencePtr bagTipAnim;
     SequencePtr skinTipAnim;
     SequencePtr storyTipAnim;
+    SequencePtr openGetItemAnim;
+    SequencePtr closeGetItemAnim;
+    TweenPtr boxTipAnim;
+    TweenPtr getBoxItemAnim;
 
     int nowNoviceIndex = 0;  // the next novice step
 
@@ -51,6 +79,26 @@ class MenuManager : public Singleton<MenuManager> {
 
     // Loads the catalogue and the story set of the current language.
     void SetGameData();
+
+    // Pickups: the banner with the content's icon, and the bag or story button's tip mark.
+    void OpenGetItems(DreamFragmentController& fragmentController);
+    void OpenGetItems(ArticleController& articleController);
+    // Fills the banner for a fragment and stores the fragment in the bag's list for its story.
+    void SetNowDreamFragmentInfo(const Story& nowStory, std::vector<DreamFragmentInfo>& bagFragmentList,
+                                 int fragmentId);
+    void SetNowDreamFragmentInfo(ArticleType type);
+    void CloseGetItems();
+    // Cuts the banner's stay short: it slides out at once.
+    void SkipAnim();
+
+    // Boxes: the panel for a closed box (keys held, the open button) and for an opened one.
+    void OpenUnusedBox(FloorInfo& floorInfo);
+    void OpenUsedBox();
+    void CloseBoxTip();
+    // Spends a key on the box being handled, opens it and shows what came out.
+    void UseKeyOpenBox();
+    void GetBoxItemList();
+    void CloseGetBoxItemList();
 
     void GotoHome();
     void GotoMain();
@@ -75,6 +123,12 @@ class MenuManager : public Singleton<MenuManager> {
     // Leaves for `scene` and switches the display's form with `method` half a second later.
     void GotoScene(const std::string& scene, const char* method);
     void SetSkinButtonScale(float scale);
+    void BuildPanelAnims();
+    void BuildBoxAnims();
+    // Runs fn after a wait: a scale tween of the display's own node to the scale it has.
+    void After(double seconds, std::function<void()> fn);
+    // Activates a tip mark and starts its pulse.
+    static void ShowTip(Node* tip, const SequencePtr& anim);
 };
 
 }  // namespace dw

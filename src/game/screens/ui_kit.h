@@ -48,7 +48,4 @@ struct ScreenFrame {
 };
 ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize);
 
-// Shows a text in the interface language's direction (Arabic runs right to left).
-void SetText(Text* label, std::string text);
-
 }  // namespace dw::ui_kit
