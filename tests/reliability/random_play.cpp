@@ -2,7 +2,8 @@
 // nothing crashes or logs an error, the player stays on the grid, undoing back to a moment
 // gives that moment back, and a restart gives back exactly what was left.
 //
-//   random_play [--inputs N] [--seed S] [--data DIR] [--known floating-default|stump-to-log|log-height]...
+//   random_play [--inputs N] [--seed S] [--data DIR] [--known
+//   floating-default|stump-to-log|log-height|screen-lock]...
 //
 // Exit status 0 when every check held, 1 on the first broken one (described on stderr).
 #include <cmath>
@@ -43,7 +44,8 @@ struct Known {
     bool floatingDefault = false;  // a floating log carried to another map is water after a restart
     bool stumpToLog = false;       // a climb from a stump onto a log is not saved
     bool logHeight = false;        // an undone log lies up to 0.1 higher or lower than before
-    long floatingDefaultSeen = 0, stumpToLogSeen = 0, logHeightSeen = 0;
+    bool screenLock = false;       // after taps on the HUD's screens the input lock stays closed
+    long floatingDefaultSeen = 0, stumpToLogSeen = 0, logHeightSeen = 0, screenLockSeen = 0;
 };
 
 struct Options {
@@ -179,6 +181,15 @@ class Driver {
         return true;
     }
 
+    // The buttons that move a panel on or close it; any active button when none shows.
+    std::vector<Node*> PanelButtons() {
+        std::vector<Node*> all = ActiveButtons(), panel;
+        for (Node* n : all)
+            for (const char* name : {"Open", "Accept", "Confirm", "Close"})
+                if (n->name() == name) panel.push_back(n);
+        return panel.empty() ? all : panel;
+    }
+
     std::vector<Node*> SwitchButtons() {
         std::vector<Node*> pads;
         for (Node* n : ActiveButtons())
@@ -192,7 +203,8 @@ class Driver {
     void Settle(int extra) {
         for (int guard = 0; guard < 1200 && failure_.empty(); ++guard) {
             if (!Gm()) return;
-            if (Gm()->isDragScreen && guard % 30 == 29) Tap(SwitchButtons());
+            // A panel that holds input (a box, a reward) waits for a tap, as a player gives one.
+            if (guard % 30 == 29) Tap(Gm()->isDragScreen ? SwitchButtons() : PanelButtons());
             if (Gm()->playerIsMove && !Gm()->isDragScreen) {
                 // A trunk may still fall or roll with input open; wait until the tweens that end
                 // have ended (the pads' switch buttons bob for ever) and no pivot moves.
@@ -209,7 +221,16 @@ class Driver {
             }
             Frames(1);
         }
-        Fail("the input lock stayed closed for 20 seconds");
+        if (options_.known.screenLock && Gm() && !Gm()->isDragScreen) {
+            // Let pass: a restart opens the lock again, as it would for a player.
+            ++options_.known.screenLockSeen;
+            World::Get().Clear();
+            LoadMain();
+            return;
+        }
+        std::string shown;
+        for (Node* n : ActiveButtons()) shown += " " + n->HierarchyPath();
+        Fail("the input lock stayed closed for 20 seconds; buttons shown:" + shown);
     }
 
     void Step() {
@@ -398,6 +419,8 @@ int main(int argc, char** argv) {
                 options.known.stumpToLog = true;
             else if (fault == "log-height")
                 options.known.logHeight = true;
+            else if (fault == "screen-lock")
+                options.known.screenLock = true;
             else {
                 std::cerr << "unknown fault '" << fault << "'\n";
                 return 2;
