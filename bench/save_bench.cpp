@@ -1,11 +1,20 @@
-// The cost of saving and loading one fully played 20 x 16 map, which happens after every move.
+// The cost of saving and loading one fully played 20 x 16 map, which happens after every move,
+// beside a plain write of the same bytes and a bare parse of the same text.
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/envelope.h"
+#include "engine/files.h"
 #include "engine/json_record.h"
+#include "engine/log.h"
+#include "engine/save_writer.h"
 #include "game/board/level_data.h"
+#include "game/persistence/config.h"
 
 namespace dw {
 namespace {
@@ -61,18 +70,50 @@ LevelData FullMap() {
     return level;
 }
 
+std::string BenchFolder() {
+    const std::string folder = (std::filesystem::temp_directory_path() / "driftwood_save_bench").string();
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Serialise and replace the file atomically, all on this thread, with buffers kept from save to
+// save as the game's saves keep them.
 void BM_SaveLevel(benchmark::State& state) {
     const LevelData level = FullMap();
-    std::size_t bytes = 0;
+    const std::string path = BenchFolder() + "/Full.text";
+    std::string json, bytes;
     for (auto _ : state) {
-        std::string file = WrapEnvelope(ToJson(level));
-        bytes = file.size();
-        benchmark::DoNotOptimize(file.data());
+        json.clear();
+        AppendJson(json, level);
+        WrapEnvelope(json, bytes);
+        Files::WriteAtomic(path, bytes);
     }
-    state.counters["file_bytes"] = static_cast<double>(bytes);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_SaveLevel)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same bytes written plainly into the file.
+void BM_RawWrite(benchmark::State& state) {
+    const std::string bytes = WrapEnvelope(ToJson(FullMap()));
+    const std::string path = BenchFolder() + "/Raw.text";
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+
+// What a save costs the game thread: the record encoded and handed to the writer.
+void BM_SaveLevelOnTheGameThread(benchmark::State& state) {
+    const LevelData level = FullMap();
+    DataFolder::Set(BenchFolder());
+    Log::SetSink([](std::string_view, std::string_view) {});
+    for (auto _ : state) Config::SaveLevelData(level, "Full");
+    SaveWriter::Flush();
+    Log::SetSink({});
+}
+BENCHMARK(BM_SaveLevelOnTheGameThread)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevel(benchmark::State& state) {
     const std::string file = WrapEnvelope(ToJson(FullMap()));
@@ -90,6 +131,22 @@ void BM_LoadLevel(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
+
+// The yardstick: simdjson's own parse of the same text, with nothing built from it.
+void BM_BareSimdjsonParse(benchmark::State& state) {
+    const std::string text = ToJson(FullMap());
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root)) {
+            state.SkipWithError("simdjson refused the text");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_BareSimdjsonParse)->Unit(benchmark::kMillisecond);
 
 // Loading over a map that already holds the same content, as the builder does at start.
 void BM_LoadLevelOverAuthored(benchmark::State& state) {

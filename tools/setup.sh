@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libsimdjson-dev libstb-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libharfbuzz-dev libfontconfig-dev

@@ -15,3 +15,6 @@ if [ -f "$checker" ]; then
 fi
 
 ctest --preset asan -j "$jobs"
+
+# A few seconds of every fuzz target, on its own clang build.
+bash tools/fuzz.sh --short

@@ -40,20 +40,22 @@ std::string FindAssets(const char* argv0) {
     return DRIFTWOOD_ASSETS_DIR;
 }
 
+// Thrown out of a scripted frame when the process is asked to stop.
+struct Stopped {};
+
 void RunFrame() {
+    if (gStop) throw Stopped{};
     dw::World::Get().Frame(dw::Time::kFixedFrame);
 }
 
 // Without a script the headless game runs in real time until it is stopped.
 int RunUntilStopped() {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dw::Time::kFixedFrame));
     while (!gStop) {
-        RunFrame();
+        dw::World::Get().Frame(dw::Time::kFixedFrame);
         next += frame;
         std::this_thread::sleep_until(next);
     }
@@ -95,17 +97,24 @@ int main(int argc, char** argv) {
     if (!options.headless)
         return dw::RunWindowMode(options, scene, options.scriptFile.empty() ? nullptr : &script);
 
+    // Stopping ends the frame loop; the world's end then waits for the saves still on their way.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     dw::SceneManager::LoadScene(scene);
-    // The scene's managers start, and the world is built, in its first frame.
-    RunFrame();
-
     int status = 0;
-    if (!options.scriptFile.empty()) {
-        dw::ScriptRunner runner(RunFrame, std::cout);
-        dw::AddGameCommands(runner, nullptr);
-        status = runner.Run(script, std::cerr);
-    } else {
-        status = RunUntilStopped();
+    try {
+        // The scene's managers start, and the world is built, in its first frame.
+        RunFrame();
+        if (!options.scriptFile.empty()) {
+            dw::ScriptRunner runner(RunFrame, std::cout);
+            dw::AddGameCommands(runner, nullptr);
+            status = runner.Run(script, std::cerr);
+        } else {
+            status = RunUntilStopped();
+        }
+    } catch (const Stopped&) {
+        dw::Log::Info("Stopped by a signal");
+        status = 128 + SIGTERM;
     }
     dw::World::Get().Clear();
     return status;

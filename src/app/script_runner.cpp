@@ -87,8 +87,12 @@ ScriptRunner::ScriptRunner(std::function<void()> runFrame, std::ostream& out)
     AddCommand("wait", [this](const std::string& args) -> std::optional<std::string> {
         double seconds = 0;
         auto [end, ec] = std::from_chars(args.data(), args.data() + args.size(), seconds);
+        // A day of frames at most: a longer wait is a typo, and past it the frame count would
+        // not fit its integer.
+        constexpr double kLongestWait = 24 * 60 * 60;
         if (ec != std::errc() || end != args.data() + args.size() || seconds < 0 || !std::isfinite(seconds))
             return "wait needs a number of seconds, not '" + args + "'";
+        if (seconds > kLongestWait) return "wait of " + args + " seconds is longer than a day";
         RunFrames(static_cast<int>(std::llround(seconds / Time::kFixedFrame)));
         return std::nullopt;
     });

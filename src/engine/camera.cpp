@@ -19,10 +19,18 @@ Camera* FindCamera(Node* node, bool byName) {
 }  // namespace
 
 Camera* Camera::main() {
-    for (bool byName : {true, false})
-        for (Node* root : World::Get().Roots())
-            if (Camera* c = FindCamera(root, byName)) return c;
-    return nullptr;
+    // Looked up again only after the tree changed.
+    static std::uint64_t foundAt = 0;
+    static Camera* found = nullptr;
+    World& world = World::Get();
+    if (foundAt == world.changeCount()) return found;
+    found = nullptr;
+    for (bool byName : {true, false}) {
+        world.ForEachRoot([&](Node* root) { return (found = FindCamera(root, byName)) != nullptr; });
+        if (found) break;
+    }
+    foundAt = world.changeCount();
+    return found;
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -42,6 +42,12 @@ unsigned char At(std::string_view bytes, std::size_t i) {
 
 std::string WrapEnvelope(std::string_view text) {
     std::string out;
+    WrapEnvelope(text, out);
+    return out;
+}
+
+void WrapEnvelope(std::string_view text, std::string& out) {
+    out.clear();
     out.reserve(kTextStart + kMaxPrefixBytes + text.size() + 1);
     out.append(reinterpret_cast<const char*>(kHeader), sizeof(kHeader));
     out += static_cast<char>(kStringRecord);
@@ -55,7 +61,6 @@ std::string WrapEnvelope(std::string_view text) {
     } while (length);
     out.append(text);
     out += static_cast<char>(kMessageEnd);
-    return out;
 }
 
 bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* error) {

@@ -14,6 +14,8 @@ namespace dw {
 
 // text must be shorter than 2 GiB, the largest length the format can carry.
 std::string WrapEnvelope(std::string_view text);
+// The same into out, replacing its content and keeping its capacity.
+void WrapEnvelope(std::string_view text, std::string& out);
 
 // Accepts exactly the form above and nothing else; on failure text is left alone and error says
 // what is wrong and where.

@@ -119,9 +119,10 @@ class ReadError {
     std::string what_;
 };
 
-// The longest list a record may read. Real records hold at most a few hundred entries; the
-// limit keeps a small hostile text from making millions of records.
-constexpr std::size_t kMaxListLength = 4096;
+// The longest list a record may read. Real records hold a few dozen entries (grid rows and
+// columns, bag lines, skins); the limit keeps a small hostile text, such as a map of a
+// thousand rows of a thousand cells, from making millions of records before it is refused.
+constexpr std::size_t kMaxListLength = 256;
 
 namespace detail {
 
@@ -395,6 +396,12 @@ std::string ToJson(const T& record) {
     json::detail::Write(out, record);
     if (out.size() > sizeHint) sizeHint = out.size() + out.size() / 8;
     return out;
+}
+
+// Appends the record's JSON to out; out's capacity carries over from save to save.
+template <json::Record T>
+void AppendJson(std::string& out, const T& record) {
+    json::detail::Write(out, record);
 }
 
 namespace json {

@@ -1,6 +1,7 @@
 #include "engine/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace dw {
 
@@ -10,7 +11,14 @@ Log::Sink& CurrentSink() {
     return sink;
 }
 
+// The save writer logs its failures from its own thread.
+std::mutex& WriteMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void Write(std::string_view level, std::string_view message) {
+    std::lock_guard lock(WriteMutex());
     if (auto& sink = CurrentSink()) {
         sink(level, message);
         return;
@@ -33,6 +41,7 @@ void Log::Error(std::string_view message) {
     Write("error", message);
 }
 void Log::SetSink(Sink sink) {
+    std::lock_guard lock(WriteMutex());
     CurrentSink() = std::move(sink);
 }
 

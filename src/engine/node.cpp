@@ -12,6 +12,7 @@ namespace dw {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (node_ && node_->world()) node_->world()->Changed();
     if (!node_ || !node_->world() || !node_->activeInHierarchy() || !awoken_ || destroyed_) return;
     if (enabled)
         OnEnable();
@@ -26,6 +27,12 @@ bool Component::isActiveAndEnabled() const {
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() = default;
+
+void Node::SetName(std::string name) {
+    name_ = std::move(name);
+    // Lookups by name (the main camera) are cached until the tree changes.
+    if (world_) world_->Changed();
+}
 
 Node* Node::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -66,6 +73,7 @@ void Node::SetSiblingIndex(int index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + index, std::move(self));
+    if (world_) world_->Changed();
 }
 
 std::string Node::HierarchyPath() const {
@@ -125,6 +133,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
+    if (world_) world_->Changed();
     if (parent_) {
         auto& siblings = parent_->children_;
         for (auto it = siblings.begin(); it != siblings.end(); ++it) {
@@ -154,6 +163,7 @@ void Node::AdoptChild(std::unique_ptr<Node> child, int index, bool wasActive) {
     Node* raw = child.get();
     const bool wasInWorld = raw->world_ != nullptr;
     raw->parent_ = this;
+    if (world_ || raw->world_) (world_ ? world_ : raw->world_)->Changed();
     if (index < 0 || index >= childCount())
         children_.push_back(std::move(child));
     else
@@ -184,7 +194,10 @@ void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
-    if (world_) NotifyActiveChanged(wasActive);
+    if (world_) {
+        world_->Changed();
+        NotifyActiveChanged(wasActive);
+    }
 }
 
 void Node::NotifyActiveChanged(bool wasActive) {
@@ -256,6 +269,7 @@ void Node::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->node_ = this;
     components_.push_back(std::move(component));
+    if (world_) world_->Changed();
     if (world_ && activeInHierarchy()) world_->OnComponentAttached(raw);
 }
 

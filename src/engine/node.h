@@ -81,7 +81,7 @@ class Node {
 
     // Identity and hierarchy.
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     Node* parent() const { return parent_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Node* GetChild(int index) const;

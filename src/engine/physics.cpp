@@ -60,7 +60,7 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
     if (len <= 0.0f) return std::nullopt;
     const Vec3 dir = direction / len;
     std::optional<RaycastHit> best;
-    for (Node* root : World::Get().Roots()) Visit(root, origin, dir, maxDistance, layerMask, best);
+    World::Get().ForEachRoot([&](Node* root) { Visit(root, origin, dir, maxDistance, layerMask, best); });
     return best;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/files.h"
 #include "engine/json_record.h"
 #include "engine/log.h"
+#include "engine/save_writer.h"
 
 namespace dw {
 
@@ -64,6 +65,7 @@ Store& Loaded() {
     store.folder = folder;
     store.entries.clear();
     const std::string path = PlayerPrefs::FilePath();
+    SaveWriter::Flush();  // a write still on its way is what the file holds
     std::string why;
     Files::ReadFailure failure;
     Entries entries;
@@ -85,7 +87,7 @@ Store& Loaded() {
 }
 
 void WriteThrough(const Store& store) {
-    std::string text;
+    std::string text = SaveWriter::TakeBuffer();
     text.reserve(64 + store.entries.size() * 32);
     text += '{';
     bool first = true;
@@ -100,8 +102,7 @@ void WriteThrough(const Store& store) {
             json::AppendString(text, std::get<std::string>(value));
     }
     text += '}';
-    Files::CreateDirectories(store.folder);
-    Files::WriteAtomic(PlayerPrefs::FilePath(), text);  // logs its own failure
+    SaveWriter::Write(PlayerPrefs::FilePath(), std::move(text));  // the writer logs a failure
 }
 
 template <class T>

@@ -30,6 +30,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     MaterialPtr material;
     bool castShadows = true;
     bool receiveShadows = true;
+    // The platform renderer's handle for `mesh`, found once and checked against the name.
+    mutable int meshHandle = -1;
 };
 
 // Tweens a material's colour (alpha included).

@@ -5,6 +5,7 @@
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/save_writer.h"
 #include "engine/scene_manager.h"
 #include "engine/timers.h"
 #include "engine/tween/tween_manager.h"
@@ -32,6 +33,7 @@ void World::AdoptRoot(std::unique_ptr<Node> node, bool wasActive) {
     const bool wasInWorld = raw->world_ == this;
     raw->parent_ = nullptr;
     sceneRoots_.push_back(std::move(node));
+    Changed();
     if (!wasInWorld)
         raw->SetWorldRecursive(this);
     else
@@ -72,11 +74,12 @@ Node* World::FindByPath(std::string_view path) const {
     const std::string_view rootName = path.substr(0, slash);
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (Node* root : Roots()) {
-        if (root->name() != rootName) continue;
-        if (Node* found = FindPath(root, rest)) return found;
-    }
-    return nullptr;
+    Node* found = nullptr;
+    ForEachRoot([&](Node* root) {
+        if (root->name() == rootName) found = FindPath(root, rest);
+        return found != nullptr;
+    });
+    return found;
 }
 
 namespace {
@@ -90,9 +93,9 @@ Node* FindDepthFirst(Node* node, std::string_view name) {
 }  // namespace
 
 Node* World::FindByName(std::string_view name) const {
-    for (Node* root : Roots())
-        if (Node* found = FindDepthFirst(root, name)) return found;
-    return nullptr;
+    Node* found = nullptr;
+    ForEachRoot([&](Node* root) { return (found = FindDepthFirst(root, name)) != nullptr; });
+    return found;
 }
 
 void World::Destroy(Node* node) {
@@ -108,6 +111,7 @@ void World::MarkDestroyed(Node* node) {
             if (c->awoken_ && c->enabled_ && !c->destroyed_) c->OnDisable();
     }
     node->destroyed_ = true;
+    Changed();
     for (auto& c : node->components_) Timers::ForgetOwner(c.get());
     for (auto& child : node->children_)
         if (!child->destroyed_) MarkDestroyed(child.get());
@@ -119,6 +123,7 @@ void World::Destroy(Component* component) {
         component->node_->activeInHierarchy())
         component->OnDisable();
     component->destroyed_ = true;
+    Changed();
     Timers::ForgetOwner(component);
     pendingComponentDestroy_.push_back(component);
 }
@@ -133,12 +138,14 @@ void World::DontDestroyOnLoad(Node* node) {
         if (it->get() == node) {
             persistentRoots_.push_back(std::move(*it));
             sceneRoots_.erase(it);
+            Changed();
             return;
         }
     }
 }
 
 bool World::IsPersistent(const Node* node) const {
+    if (!node) return false;
     while (node && node->parent_) node = node->parent_;
     return std::any_of(persistentRoots_.begin(), persistentRoots_.end(),
                        [&](const std::unique_ptr<Node>& r) { return r.get() == node; });
@@ -160,6 +167,7 @@ void World::UnloadSceneRoots() {
     for (auto& root : sceneRoots_) MarkDestroyed(root.get());
     auto roots = std::move(sceneRoots_);
     sceneRoots_.clear();
+    Changed();
     for (auto& root : roots) DestroyComponents(root.get());
     // Anything pending in the old scene is freed with it.
     pendingDestroy_.clear();
@@ -167,9 +175,12 @@ void World::UnloadSceneRoots() {
 }
 
 void World::Clear() {
+    // Whatever ends with the world (a test, the game), what it saved is on disk afterwards.
+    SaveWriter::Flush();
     UnloadSceneRoots();
     auto roots = std::move(persistentRoots_);
     persistentRoots_.clear();
+    Changed();
     for (auto& root : roots) MarkDestroyed(root.get());
     for (auto& root : roots) DestroyComponents(root.get());
     roots.clear();
@@ -189,6 +200,7 @@ void World::OnComponentAttached(Component* c) {
 
 void World::RunAwake(Component* c) {
     c->awoken_ = true;
+    Changed();
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && c->node_ && c->node_->activeInHierarchy()) c->OnEnable();
 }
@@ -200,10 +212,20 @@ void World::CollectActive(Node* node, std::vector<Component*>& out) const {
     for (auto& child : node->children_) CollectActive(child.get(), out);
 }
 
+void World::RefreshActive() {
+    if (activeBuiltAt_ == changeCount_) return;
+    active_.clear();
+    ForEachRoot([&](Node* root) { CollectActive(root, active_); });
+    activeBuiltAt_ = changeCount_;
+}
+
 void World::StartPending() {
-    scratch_.clear();
-    for (Node* root : Roots()) CollectActive(root, scratch_);
-    for (Component* c : scratch_) {
+    // Only a change can bring a component that has not started yet.
+    if (startsScannedAt_ == changeCount_) return;
+    RefreshActive();
+    startsScannedAt_ = changeCount_;
+    // Start may change the tree; active_ stays as it is until the next refresh.
+    for (Component* c : active_) {
         if (c->started_ || c->destroyed_) continue;
         c->started_ = true;
         c->Start();
@@ -211,11 +233,12 @@ void World::StartPending() {
 }
 
 void World::UpdateComponents() {
-    scratch_.clear();
-    for (Node* root : Roots()) CollectActive(root, scratch_);
+    RefreshActive();
+    const std::uint64_t builtAt = changeCount_;
     // Components added or disabled during this pass are checked again before each call.
-    for (Component* c : scratch_) {
-        if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    for (Component* c : active_) {
+        if (c->destroyed_ || !c->started_) continue;
+        if (changeCount_ != builtAt && !c->isActiveAndEnabled()) continue;
         c->Update();
     }
 }
@@ -229,6 +252,7 @@ void World::FlushDestroyed() {
             Node* owner = c->node_;
             if (c->awoken_) c->OnDestroy();
             TweenManager::ForgetTarget(c);
+            Changed();
             if (owner && !owner->destroyed_)
                 std::erase_if(owner->components_,
                               [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -237,7 +261,8 @@ void World::FlushDestroyed() {
         pendingDestroy_.clear();
         // Only the topmost destroyed nodes are freed; their subtrees go with them. Decide
         // which those are before freeing anything.
-        std::vector<Node*> tops;
+        std::vector<Node*>& tops = topsScratch_;
+        tops.clear();
         for (Node* n : nodes) {
             bool ancestorDestroyed = false;
             for (Node* p = n->parent_; p; p = p->parent_) ancestorDestroyed |= p->destroyed_;
@@ -246,6 +271,7 @@ void World::FlushDestroyed() {
         for (Node* n : tops) {
             DestroyComponents(n);
             std::unique_ptr<Node> owned = n->DetachFromParent();
+            Changed();
         }
     }
 }

@@ -2,9 +2,11 @@
 // component lifecycle and the one frame loop that drives everything else.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/node.h"
@@ -22,6 +24,20 @@ class World {
     Node* AddRoot(std::unique_ptr<Node> node);
     // Roots in order: the active scene's first, then those that live across scene loads.
     std::vector<Node*> Roots() const;
+    // Calls f on each root in the order of Roots(), without building a list; stops early
+    // when f returns true. f must not add or remove roots.
+    template <class F>
+    void ForEachRoot(F&& f) const {
+        for (auto* roots : {&sceneRoots_, &persistentRoots_})
+            for (auto& r : *roots) {
+                if (r->destroyed_) continue;
+                if constexpr (std::is_same_v<decltype(f(r.get())), bool>) {
+                    if (f(r.get())) return;
+                } else {
+                    f(r.get());
+                }
+            }
+    }
     // A node by hierarchy path from the roots ("AllLevel/Map_1/Floor_1_3"), or null. Where
     // siblings share a name, each is tried in order until the whole path matches.
     Node* FindByPath(std::string_view path) const;
@@ -50,6 +66,12 @@ class World {
     // Called by Node when a subtree joins this world or changes its active state.
     void OnComponentAttached(Component* component);
 
+    // Counts every change that can alter which components run or in what order: nodes and
+    // components added, removed, moved, enabled or disabled. Caches built from the tree
+    // (the list of running components, the main camera) are valid while it stays the same.
+    std::uint64_t changeCount() const { return changeCount_; }
+    void Changed() { ++changeCount_; }
+
   private:
     World() = default;
     friend class Node;
@@ -60,12 +82,19 @@ class World {
     void FlushDestroyed();
     void MarkDestroyed(Node* node);
     void CollectActive(Node* node, std::vector<Component*>& out) const;
+    // Rebuilds active_ when the tree changed since it was built.
+    void RefreshActive();
 
     std::vector<std::unique_ptr<Node>> sceneRoots_;
     std::vector<std::unique_ptr<Node>> persistentRoots_;
     std::vector<Node*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
-    std::vector<Component*> scratch_;
+    std::vector<Node*> topsScratch_;
+    // The running components in tree order, rebuilt only after a change.
+    std::vector<Component*> active_;
+    std::uint64_t changeCount_ = 1;
+    std::uint64_t activeBuiltAt_ = 0;
+    std::uint64_t startsScannedAt_ = 0;
 };
 
 }  // namespace dw

@@ -23,7 +23,8 @@ std::string ShaderHeader(bool fragment) {
     std::string header = "#version 300 es\n";
     header +=
         fragment
-            ? "precision mediump float;\nprecision mediump sampler2D;\nprecision mediump sampler2DShadow;\n"
+            // highp as in the vertex stage: a uniform both stages declare must agree on it.
+            ? "precision highp float;\nprecision mediump sampler2D;\nprecision mediump sampler2DShadow;\n"
             : "precision highp float;\n";
     return header;
 }

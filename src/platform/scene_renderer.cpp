@@ -238,24 +238,79 @@ struct Instance {
 static_assert(sizeof(Instance) == 24 * sizeof(float));
 
 struct GpuMesh {
+    std::string name;
     GLuint vao = 0;
     GLuint vbo = 0;
     GLsizei count = 0;
     float emissive = 0.0f;
+    Vec3 boundsCenter{0.0f};  // a sphere around every vertex, in the mesh's own space
+    float boundsRadius = 0.0f;
 };
 
+// The instances of one mesh this frame: those the camera sees, and the shadow casters the
+// light's view holds. Kept per mesh handle and reused frame to frame.
 struct Batch {
-    GpuMesh* mesh = nullptr;
-    std::vector<Instance> casters;
-    std::vector<Instance> others;
-    size_t castersOffset = 0;  // in instances, inside the frame's instance buffer
-    size_t othersOffset = 0;
+    std::vector<Instance> seen;
+    std::vector<Instance> casting;
+    size_t seenOffset = 0;  // in instances, inside the frame's instance buffer
+    size_t castingOffset = 0;
+};
+
+// Six planes (xyz normal, w distance) of what a view-projection matrix keeps.
+struct Frustum {
+    Vec4 planes[6];
+
+    explicit Frustum(const Mat4& m) {
+        const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        const Vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+        for (int i = 0; i < 6; ++i) planes[i] = raw[i] / glm::length(Vec3(raw[i]));
+    }
+
+    bool Holds(const Vec3& center, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+// Uniform locations, looked up once when the programs are linked.
+struct LightingUniforms {
+    GLint viewProj = -1, lightViewProj = -1, toLight = -1, lightColor = -1, skyColor = -1, groundColor = -1,
+          shadowTexel = -1, shadow = -1;
+    void Find(GLuint program) {
+        viewProj = glGetUniformLocation(program, "uViewProj");
+        lightViewProj = glGetUniformLocation(program, "uLightViewProj");
+        toLight = glGetUniformLocation(program, "uToLight");
+        lightColor = glGetUniformLocation(program, "uLightColor");
+        skyColor = glGetUniformLocation(program, "uSkyColor");
+        groundColor = glGetUniformLocation(program, "uGroundColor");
+        shadowTexel = glGetUniformLocation(program, "uShadowTexel");
+        shadow = glGetUniformLocation(program, "uShadow");
+    }
+};
+
+// What every pass of one frame needs to know about the camera and the sun.
+struct FrameView {
+    int width = 0, height = 0;
+    Mat4 view{1.0f}, viewProj{1.0f}, lightViewProj{1.0f};
+    Vec3 forward{0.0f, 0.0f, 1.0f};
+    Vec3 focus{0.0f};
+    float reach = 0.0f;  // half the width of ground the view covers, roughly
 };
 
 }  // namespace
 
 struct SceneRenderer::Impl {
     GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, particleProgram = 0;
+    LightingUniforms litLighting, waterLighting;
+    GLint litEmissive = -1, depthLightViewProj = -1;
+    GLint waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1, waterViewDir = -1;
+    GLint fogViewProj = -1, fogMin = -1, fogMax = -1, fogHeight = -1, fogSampler = -1;
+    GLint particleViewProj = -1, particleRight = -1, particleUp = -1;
+
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -268,33 +323,60 @@ struct SceneRenderer::Impl {
     int fogW = 0, fogH = 0;
     uint64_t fogVersion = 0;
 
-    std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes;
+    // Meshes by handle (MeshRenderer::meshHandle), and the name index used to resolve one.
+    std::vector<std::unique_ptr<GpuMesh>> meshes;
+    std::unordered_map<std::string, int> meshIndex;
     std::unordered_set<std::string> warned;
-    // Batches by mesh, reused frame to frame; opaque and translucent apart.
-    std::unordered_map<GpuMesh*, Batch> opaque, translucent;
+    // Per mesh handle; opaque and translucent apart.
+    std::vector<Batch> opaque, translucent;
     std::vector<Instance> frameInstances;
     std::vector<float> particleData;
-
-    GpuMesh* Mesh(const std::string& name);
-    void Collect(Node* node, const Mat4& parent);
-    void BindInstances(GpuMesh* mesh, size_t offset);
-    void DrawBatches(std::unordered_map<GpuMesh*, Batch>& batches, bool castersOnly, GLint emissiveLoc,
-                     RenderStats& stats);
     std::vector<const ParticleSystem*> particleSystems;
+
+    bool CompilePrograms(std::string* error);
+    bool CreateShadowMap(std::string* error);
+    void CreateWaterGrid();
+    void CreateQuads();
+
+    int MeshHandle(const std::string& name);
+    GpuMesh* Resolve(const MeshRenderer& r);
+    void Collect(Node* node, const Mat4& parent, const Frustum& seen, const Frustum& lit);
+    void CollectInstances(const FrameView& v, RenderStats& stats);
+    void UploadInstances();
+    void BindInstances(const GpuMesh& mesh, size_t offset);
+    void SetLighting(GLuint program, const LightingUniforms& u, const FrameView& v);
+    void DrawSeen(std::vector<Batch>& batches, RenderStats& stats);
+
+    void ShadowPass(const FrameView& v, RenderStats& stats);
+    void OpaquePass(const FrameView& v, RenderStats& stats);
+    void WaterPass(const FrameView& v, RenderStats& stats);
+    void TranslucentPass(const FrameView& v, RenderStats& stats);
+    void ParticlePass(const FrameView& v, RenderStats& stats);
+    void FogPass(const FrameView& v, RenderStats& stats);
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-GpuMesh* SceneRenderer::Impl::Mesh(const std::string& name) {
-    auto it = meshes.find(name);
-    if (it != meshes.end()) return it->second.get();
+int SceneRenderer::Impl::MeshHandle(const std::string& name) {
+    if (auto it = meshIndex.find(name); it != meshIndex.end()) return it->second;
     MeshData data = BuildMesh(name);
     if (!data.known && warned.insert(name).second)
         Log::Warning("No mesh named '" + name + "'; drawing it as a grey cube");
     auto mesh = std::make_unique<GpuMesh>();
+    mesh->name = name;
     mesh->emissive = data.emissive;
     mesh->count = static_cast<GLsizei>(data.vertices.size());
+    if (!data.vertices.empty()) {
+        Vec3 lo = data.vertices[0].position, hi = lo;
+        for (const MeshVertex& v : data.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        mesh->boundsCenter = (lo + hi) * 0.5f;
+        for (const MeshVertex& v : data.vertices)
+            mesh->boundsRadius = std::max(mesh->boundsRadius, glm::length(v.position - mesh->boundsCenter));
+    }
     glGenVertexArrays(1, &mesh->vao);
     glBindVertexArray(mesh->vao);
     mesh->vbo =
@@ -313,12 +395,23 @@ GpuMesh* SceneRenderer::Impl::Mesh(const std::string& name) {
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    GpuMesh* raw = mesh.get();
-    meshes.emplace(name, std::move(mesh));
-    return raw;
+    const int handle = static_cast<int>(meshes.size());
+    meshes.push_back(std::move(mesh));
+    meshIndex.emplace(name, handle);
+    opaque.resize(meshes.size());
+    translucent.resize(meshes.size());
+    return handle;
 }
 
-void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent) {
+GpuMesh* SceneRenderer::Impl::Resolve(const MeshRenderer& r) {
+    // The handle stays right while the name does; a renamed mesh is looked up again.
+    const int h = r.meshHandle;
+    if (h < 0 || h >= static_cast<int>(meshes.size()) || meshes[h]->name != r.mesh)
+        r.meshHandle = MeshHandle(r.mesh);
+    return meshes[r.meshHandle].get();
+}
+
+void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent, const Frustum& seen, const Frustum& lit) {
     if (!node->activeSelf() || node->isDestroyed()) return;
     const Mat4 world = parent * glm::translate(Mat4(1.0f), node->localPosition()) *
                        glm::mat4_cast(node->localRotation()) * glm::scale(Mat4(1.0f), node->localScale());
@@ -328,7 +421,15 @@ void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent) {
             if (r->mesh.empty()) continue;
             const Color color = r->material ? r->material->color : Color(1.0f);
             if (color.w < 0.004f) continue;
-            GpuMesh* mesh = Mesh(r->mesh);
+            const GpuMesh* mesh = Resolve(*r);
+            const Vec3 center = Vec3(world * Vec4(mesh->boundsCenter, 1.0f));
+            const float scale = std::max(
+                {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+            const float radius = mesh->boundsRadius * scale;
+            const bool inView = seen.Holds(center, radius);
+            const bool opaqueMesh = color.w >= 0.995f;
+            const bool casts = opaqueMesh && r->castShadows && lit.Holds(center, radius);
+            if (!inView && !casts) continue;
             Instance inst;
             std::memcpy(inst.model, &world[0][0], sizeof inst.model);
             inst.color[0] = color.x;
@@ -337,18 +438,48 @@ void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent) {
             inst.color[3] = color.w;
             inst.params[0] = r->receiveShadows ? 1.0f : 0.0f;
             inst.params[1] = inst.params[2] = inst.params[3] = 0.0f;
-            Batch& batch = (color.w < 0.995f ? translucent : opaque)[mesh];
-            batch.mesh = mesh;
-            (r->castShadows ? batch.casters : batch.others).push_back(inst);
+            Batch& batch = (opaqueMesh ? opaque : translucent)[r->meshHandle];
+            if (inView) batch.seen.push_back(inst);
+            if (casts) batch.casting.push_back(inst);
         } else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) {
             if (p->particleCount() > 0) particleSystems.push_back(p);
         }
     }
-    for (const auto& child : node->children()) Collect(child.get(), world);
+    for (const auto& child : node->children()) Collect(child.get(), world, seen, lit);
 }
 
-void SceneRenderer::Impl::BindInstances(GpuMesh* mesh, size_t offset) {
-    glBindVertexArray(mesh->vao);
+void SceneRenderer::Impl::CollectInstances(const FrameView& v, RenderStats& stats) {
+    for (auto* batches : {&opaque, &translucent})
+        for (Batch& batch : *batches) {
+            batch.seen.clear();
+            batch.casting.clear();
+        }
+    particleSystems.clear();
+    const Frustum seen(v.viewProj), lit(v.lightViewProj);
+    World::Get().ForEachRoot([&](Node* root) { Collect(root, Mat4(1.0f), seen, lit); });
+    frameInstances.clear();
+    for (auto* batches : {&opaque, &translucent})
+        for (Batch& batch : *batches) {
+            batch.seenOffset = frameInstances.size();
+            frameInstances.insert(frameInstances.end(), batch.seen.begin(), batch.seen.end());
+            batch.castingOffset = frameInstances.size();
+            frameInstances.insert(frameInstances.end(), batch.casting.begin(), batch.casting.end());
+            stats.instances += static_cast<int>(batch.seen.size());
+        }
+}
+
+void SceneRenderer::Impl::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (frameInstances.size() > instanceCapacity) {
+        instanceCapacity = frameInstances.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity * sizeof(Instance), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (!frameInstances.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, frameInstances.size() * sizeof(Instance), frameInstances.data());
+}
+
+void SceneRenderer::Impl::BindInstances(const GpuMesh& mesh, size_t offset) {
+    glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = offset * sizeof(Instance);
     for (GLuint a = 0; a < 6; ++a)
@@ -356,25 +487,33 @@ void SceneRenderer::Impl::BindInstances(GpuMesh* mesh, size_t offset) {
                               reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
 }
 
-void SceneRenderer::Impl::DrawBatches(std::unordered_map<GpuMesh*, Batch>& batches, bool castersOnly,
-                                      GLint emissiveLoc, RenderStats& stats) {
-    for (auto& [mesh, batch] : batches) {
-        if (emissiveLoc >= 0) glUniform1f(emissiveLoc, mesh->emissive);
-        if (!batch.casters.empty()) {
-            BindInstances(mesh, batch.castersOffset);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh->count, static_cast<GLsizei>(batch.casters.size()));
-            ++stats.drawCalls;
-        }
-        if (!castersOnly && !batch.others.empty()) {
-            BindInstances(mesh, batch.othersOffset);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh->count, static_cast<GLsizei>(batch.others.size()));
-            ++stats.drawCalls;
-        }
+void SceneRenderer::Impl::SetLighting(GLuint program, const LightingUniforms& u, const FrameView& v) {
+    glUseProgram(program);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &v.lightViewProj[0][0]);
+    glUniform3fv(u.toLight, 1, &kToLight[0]);
+    glUniform3fv(u.lightColor, 1, &kLightColor[0]);
+    glUniform3fv(u.skyColor, 1, &kSkyColor[0]);
+    glUniform3fv(u.groundColor, 1, &kGroundColor[0]);
+    glUniform1f(u.shadowTexel, 1.0f / kShadowSize);
+    glUniform1i(u.shadow, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+}
+
+void SceneRenderer::Impl::DrawSeen(std::vector<Batch>& batches, RenderStats& stats) {
+    for (size_t h = 0; h < batches.size(); ++h) {
+        const Batch& batch = batches[h];
+        if (batch.seen.empty()) continue;
+        const GpuMesh& mesh = *meshes[h];
+        glUniform1f(litEmissive, mesh.emissive);
+        BindInstances(mesh, batch.seenOffset);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, static_cast<GLsizei>(batch.seen.size()));
+        ++stats.drawCalls;
     }
 }
 
-bool SceneRenderer::Init(std::string* error) {
-    Impl& d = *impl_;
+bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     const std::string litFragment = std::string(kLightingFunctions) + kLitFragmentMain;
     const std::string waterFragment = std::string(kLightingFunctions) + kWaterFragmentMain;
     struct {
@@ -382,11 +521,11 @@ bool SceneRenderer::Init(std::string* error) {
         const char* vs;
         const char* fs;
         const char* what;
-    } programs[] = {{&d.litProgram, kLitVertex, litFragment.c_str(), "lit"},
-                    {&d.depthProgram, kDepthVertex, kDepthFragment, "shadow"},
-                    {&d.waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
-                    {&d.fogProgram, kFogVertex, kFogFragment, "fog"},
-                    {&d.particleProgram, kParticleVertex, kParticleFragment, "particle"}};
+    } programs[] = {{&litProgram, kLitVertex, litFragment.c_str(), "lit"},
+                    {&depthProgram, kDepthVertex, kDepthFragment, "shadow"},
+                    {&waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
+                    {&fogProgram, kFogVertex, kFogFragment, "fog"},
+                    {&particleProgram, kParticleVertex, kParticleFragment, "particle"}};
     for (auto& p : programs) {
         std::string log;
         *p.out = CompileProgram(p.vs, p.fs, &log);
@@ -395,10 +534,30 @@ bool SceneRenderer::Init(std::string* error) {
             return false;
         }
     }
+    litLighting.Find(litProgram);
+    waterLighting.Find(waterProgram);
+    litEmissive = glGetUniformLocation(litProgram, "uEmissive");
+    depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
+    waterCenter = glGetUniformLocation(waterProgram, "uCenter");
+    waterSize = glGetUniformLocation(waterProgram, "uSize");
+    waterTime = glGetUniformLocation(waterProgram, "uTime");
+    waterLevel = glGetUniformLocation(waterProgram, "uLevel");
+    waterViewDir = glGetUniformLocation(waterProgram, "uViewDir");
+    fogViewProj = glGetUniformLocation(fogProgram, "uViewProj");
+    fogMin = glGetUniformLocation(fogProgram, "uMin");
+    fogMax = glGetUniformLocation(fogProgram, "uMax");
+    fogHeight = glGetUniformLocation(fogProgram, "uHeight");
+    fogSampler = glGetUniformLocation(fogProgram, "uFog");
+    particleViewProj = glGetUniformLocation(particleProgram, "uViewProj");
+    particleRight = glGetUniformLocation(particleProgram, "uRight");
+    particleUp = glGetUniformLocation(particleProgram, "uUp");
+    return true;
+}
 
-    // Shadow map: a depth texture compared in the shader, filtered for soft edges.
-    glGenTextures(1, &d.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+bool SceneRenderer::Impl::CreateShadowMap(std::string* error) {
+    // A depth texture compared in the shader, filtered for soft edges.
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -407,9 +566,9 @@ bool SceneRenderer::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &d.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -419,10 +578,11 @@ bool SceneRenderer::Init(std::string* error) {
         if (error) *error = "the shadow framebuffer is incomplete";
         return false;
     }
+    return true;
+}
 
-    glGenBuffers(1, &d.instanceVbo);
-
-    // Water: a square grid in [-0.5, 0.5]², placed under the view each frame.
+void SceneRenderer::Impl::CreateWaterGrid() {
+    // A square grid in [-0.5, 0.5]², placed under the view each frame.
     std::vector<float> grid;
     for (int z = 0; z <= kWaterGrid; ++z)
         for (int x = 0; x <= kWaterGrid; ++x) {
@@ -439,29 +599,31 @@ bool SceneRenderer::Init(std::string* error) {
             else
                 indices.insert(indices.end(), {a, b, c, b, e, c});
         }
-    d.waterIndexCount = static_cast<GLsizei>(indices.size());
-    glGenVertexArrays(1, &d.waterVao);
-    glBindVertexArray(d.waterVao);
-    d.waterVbo = CreateBuffer(GL_ARRAY_BUFFER, grid.data(), grid.size() * sizeof(float));
+    waterIndexCount = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &waterVao);
+    glBindVertexArray(waterVao);
+    waterVbo = CreateBuffer(GL_ARRAY_BUFFER, grid.data(), grid.size() * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    d.waterIbo = CreateBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t));
+    waterIbo = CreateBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t));
     glBindVertexArray(0);
+}
 
+void SceneRenderer::Impl::CreateQuads() {
     // A unit quad for the fog; the particle VAO shares its corners.
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-    glGenVertexArrays(1, &d.quadVao);
-    glBindVertexArray(d.quadVao);
-    d.quadVbo = CreateBuffer(GL_ARRAY_BUFFER, corners, sizeof corners);
+    glGenVertexArrays(1, &quadVao);
+    glBindVertexArray(quadVao);
+    quadVbo = CreateBuffer(GL_ARRAY_BUFFER, corners, sizeof corners);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenVertexArrays(1, &d.particleVao);
-    glBindVertexArray(d.particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.quadVbo);
+    glGenVertexArrays(1, &particleVao);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenBuffers(1, &d.particleVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
+    glGenBuffers(1, &particleVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glVertexAttribDivisor(1, 1);
@@ -470,9 +632,157 @@ bool SceneRenderer::Init(std::string* error) {
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
+}
 
-    for (const std::string& name : KnownMeshNames()) d.Mesh(name);
+bool SceneRenderer::Init(std::string* error) {
+    Impl& d = *impl_;
+    if (!d.CompilePrograms(error) || !d.CreateShadowMap(error)) return false;
+    glGenBuffers(1, &d.instanceVbo);
+    d.CreateWaterGrid();
+    d.CreateQuads();
+    for (const std::string& name : KnownMeshNames()) d.MeshHandle(name);
     return !CheckGlError("SceneRenderer::Init");
+}
+
+namespace {
+
+// The camera's matrices, the ground it covers and the sun's view of that ground.
+FrameView MakeFrameView(const Camera& camera, int width, int height) {
+    FrameView v;
+    v.width = width;
+    v.height = height;
+    const float aspect = static_cast<float>(width) / height;
+    v.view = camera.ViewMatrix();
+    v.viewProj = camera.ProjectionMatrix(aspect) * v.view;
+    const Vec3 eye = camera.node()->position();
+    v.forward = glm::normalize(camera.node()->rotation() * Vec3(0, 0, 1));
+    v.focus = eye + v.forward * 12.0f;
+    if (v.forward.y < -0.05f) v.focus = eye + v.forward * ((0.5f - eye.y) / v.forward.y);
+    if (camera.orthographic) {
+        const float pitchSin = std::max(0.3f, -v.forward.y);
+        v.reach = std::sqrt(std::pow(camera.orthographicSize * aspect, 2.0f) +
+                            std::pow(camera.orthographicSize / pitchSin, 2.0f));
+    } else {
+        v.reach =
+            std::min(60.0f, glm::length(v.focus - eye) * std::tan(glm::radians(camera.fieldOfView)) * aspect);
+    }
+    const float shadowRadius = std::min(v.reach + 2.0f, 48.0f);
+    const Mat4 lightView = glm::lookAtLH(kToLight * 50.0f, Vec3(0.0f), Vec3(0, 1, 0));
+    Vec3 lc = Vec3(lightView * Vec4(v.focus, 1.0f));
+    // Snap the shadow window to whole texels so shadow edges do not crawl when the view pans.
+    const float texelWorld = 2.0f * shadowRadius / kShadowSize;
+    lc.x = std::floor(lc.x / texelWorld) * texelWorld;
+    lc.y = std::floor(lc.y / texelWorld) * texelWorld;
+    const Mat4 lightProj = glm::orthoLH_NO(lc.x - shadowRadius, lc.x + shadowRadius, lc.y - shadowRadius,
+                                           lc.y + shadowRadius, lc.z - 40.0f, lc.z + 40.0f);
+    v.lightViewProj = lightProj * lightView;
+    return v;
+}
+
+}  // namespace
+
+void SceneRenderer::Impl::ShadowPass(const FrameView& v, RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, &v.lightViewProj[0][0]);
+    for (size_t h = 0; h < opaque.size(); ++h) {
+        const Batch& batch = opaque[h];
+        if (batch.casting.empty()) continue;
+        BindInstances(*meshes[h], batch.castingOffset);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[h]->count, static_cast<GLsizei>(batch.casting.size()));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, v.width, v.height);
+}
+
+void SceneRenderer::Impl::OpaquePass(const FrameView& v, RenderStats& stats) {
+    SetLighting(litProgram, litLighting, v);
+    DrawSeen(opaque, stats);
+}
+
+void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
+    // Under everything that stands above it: only the uncovered pixels are shaded.
+    SetLighting(waterProgram, waterLighting, v);
+    const float size = std::ceil(v.reach * 2.6f + 8.0f);
+    const float step = size / kWaterGrid;
+    glUniform2f(waterCenter, std::round(v.focus.x / step) * step, std::round(v.focus.z / step) * step);
+    glUniform1f(waterSize, size);
+    glUniform1f(waterTime, static_cast<float>(Time::time()));
+    glUniform1f(waterLevel, kWaterLevel);
+    glUniform3fv(waterViewDir, 1, &v.forward[0]);
+    glBindVertexArray(waterVao);
+    glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+}
+
+void SceneRenderer::Impl::TranslucentPass(const FrameView& v, RenderStats& stats) {
+    // Ripples and fading things over the water, without writing depth.
+    SetLighting(litProgram, litLighting, v);
+    DrawSeen(translucent, stats);
+}
+
+void SceneRenderer::Impl::ParticlePass(const FrameView& v, RenderStats& stats) {
+    particleData.clear();
+    for (const ParticleSystem* ps : particleSystems)
+        for (const Particle& p : ps->particles()) {
+            const Color c = ParticleSystem::ColorAt(p);
+            particleData.insert(particleData.end(), {p.position.x, p.position.y, p.position.z,
+                                                     ParticleSystem::SizeAt(p), c.x, c.y, c.z, c.w});
+        }
+    if (particleData.empty()) return;
+    const size_t count = particleData.size() / 8;
+    stats.particles = static_cast<int>(count);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    if (count > particleCapacity) {
+        particleCapacity = count * 2;
+        glBufferData(GL_ARRAY_BUFFER, particleCapacity * 8 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, particleData.size() * sizeof(float), particleData.data());
+    glUseProgram(particleProgram);
+    const Vec3 right(v.view[0][0], v.view[1][0], v.view[2][0]);
+    const Vec3 up(v.view[0][1], v.view[1][1], v.view[2][1]);
+    glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    glUniform3fv(particleRight, 1, &right[0]);
+    glUniform3fv(particleUp, 1, &up[0]);
+    glBindVertexArray(particleVao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+}
+
+void SceneRenderer::Impl::FogPass(const FrameView& v, RenderStats& stats) {
+    // Over the world plane, uploaded only when the game changed it.
+    FogTexture* fog = FogTexture::Get();
+    if (!fog->visible()) return;
+    if (fog->version() != fogVersion || !fogTex) {
+        if (!fogTex || fogW != fog->width() || fogH != fog->height()) {
+            if (fogTex) glDeleteTextures(1, &fogTex);
+            fogTex = CreateTextureRgba(fog->width(), fog->height(), fog->pixels().data());
+            fogW = fog->width();
+            fogH = fog->height();
+        } else {
+            UploadTextureRgba(fogTex, fogW, fogH, fog->pixels().data());
+        }
+        fogVersion = fog->version();
+    }
+    glUseProgram(fogProgram);
+    glUniformMatrix4fv(fogViewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    glUniform2f(fogMin, fog->worldMin().x, fog->worldMin().y);
+    glUniform2f(fogMax, fog->worldMax().x, fog->worldMax().y);
+    glUniform1f(fogHeight, fog->planeHeight());
+    glUniform1i(fogSampler, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fogTex);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::Draw(int width, int height) {
@@ -483,181 +793,27 @@ void SceneRenderer::Draw(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(bg.x, bg.y, bg.z, 1.0f);
-    glClearDepth(1.0);
+    glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || width <= 0 || height <= 0) return;
 
-    // Gather this frame's instances.
-    for (auto* batches : {&d.opaque, &d.translucent})
-        for (auto& [mesh, batch] : *batches) {
-            batch.casters.clear();
-            batch.others.clear();
-        }
-    d.particleSystems.clear();
-    for (Node* root : World::Get().Roots()) d.Collect(root, Mat4(1.0f));
-    d.frameInstances.clear();
-    for (auto* batches : {&d.opaque, &d.translucent})
-        for (auto& [mesh, batch] : *batches) {
-            batch.castersOffset = d.frameInstances.size();
-            d.frameInstances.insert(d.frameInstances.end(), batch.casters.begin(), batch.casters.end());
-            batch.othersOffset = d.frameInstances.size();
-            d.frameInstances.insert(d.frameInstances.end(), batch.others.begin(), batch.others.end());
-        }
-    stats_.instances = static_cast<int>(d.frameInstances.size());
-    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    const size_t bytes = d.frameInstances.size() * sizeof(Instance);
-    if (d.frameInstances.size() > d.instanceCapacity) {
-        d.instanceCapacity = d.frameInstances.size() * 2;
-        glBufferData(GL_ARRAY_BUFFER, d.instanceCapacity * sizeof(Instance), nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.frameInstances.data());
-
-    // Camera and light.
-    const float aspect = static_cast<float>(width) / height;
-    const Mat4 view = camera->ViewMatrix();
-    const Mat4 viewProj = camera->ProjectionMatrix(aspect) * view;
-    const Vec3 eye = camera->node()->position();
-    const Vec3 forward = glm::normalize(camera->node()->rotation() * Vec3(0, 0, 1));
-    Vec3 focus = eye + forward * 12.0f;
-    if (forward.y < -0.05f) focus = eye + forward * ((0.5f - eye.y) / forward.y);
-    float reach;  // half the width of ground the view covers, roughly
-    if (camera->orthographic) {
-        const float pitchSin = std::max(0.3f, -forward.y);
-        reach = std::sqrt(std::pow(camera->orthographicSize * aspect, 2.0f) +
-                          std::pow(camera->orthographicSize / pitchSin, 2.0f));
-    } else {
-        reach =
-            std::min(60.0f, glm::length(focus - eye) * std::tan(glm::radians(camera->fieldOfView)) * aspect);
-    }
-    const float shadowRadius = std::min(reach + 2.0f, 48.0f);
-    const Mat4 lightView = glm::lookAtLH(kToLight * 50.0f, Vec3(0.0f), Vec3(0, 1, 0));
-    Vec3 lc = Vec3(lightView * Vec4(focus, 1.0f));
-    // Snap the shadow window to whole texels so shadow edges do not crawl when the view pans.
-    const float texelWorld = 2.0f * shadowRadius / kShadowSize;
-    lc.x = std::floor(lc.x / texelWorld) * texelWorld;
-    lc.y = std::floor(lc.y / texelWorld) * texelWorld;
-    const Mat4 lightProj = glm::orthoLH_NO(lc.x - shadowRadius, lc.x + shadowRadius, lc.y - shadowRadius,
-                                           lc.y + shadowRadius, lc.z - 40.0f, lc.z + 40.0f);
-    const Mat4 lightViewProj = lightProj * lightView;
+    const FrameView v = MakeFrameView(*camera, width, height);
+    d.CollectInstances(v, stats_);
+    d.UploadInstances();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-
-    // Shadow pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(d.depthProgram);
-    glUniformMatrix4fv(glGetUniformLocation(d.depthProgram, "uLightViewProj"), 1, GL_FALSE,
-                       &lightViewProj[0][0]);
-    d.DrawBatches(d.opaque, true, -1, stats_);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-
-    auto setLighting = [&](GLuint program) {
-        glUseProgram(program);
-        glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniformMatrix4fv(glGetUniformLocation(program, "uLightViewProj"), 1, GL_FALSE,
-                           &lightViewProj[0][0]);
-        glUniform3fv(glGetUniformLocation(program, "uToLight"), 1, &kToLight[0]);
-        glUniform3fv(glGetUniformLocation(program, "uLightColor"), 1, &kLightColor[0]);
-        glUniform3fv(glGetUniformLocation(program, "uSkyColor"), 1, &kSkyColor[0]);
-        glUniform3fv(glGetUniformLocation(program, "uGroundColor"), 1, &kGroundColor[0]);
-        glUniform1f(glGetUniformLocation(program, "uShadowTexel"), 1.0f / kShadowSize);
-        glUniform1i(glGetUniformLocation(program, "uShadow"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    };
-
-    // Opaque meshes.
-    setLighting(d.litProgram);
-    const GLint emissiveLoc = glGetUniformLocation(d.litProgram, "uEmissive");
-    d.DrawBatches(d.opaque, false, emissiveLoc, stats_);
-
-    // Water under everything that stands above it.
-    setLighting(d.waterProgram);
-    const float waterSize = std::ceil(reach * 2.6f + 8.0f);
-    const float step = waterSize / kWaterGrid;
-    const Vec2 waterCenter(std::round(focus.x / step) * step, std::round(focus.z / step) * step);
-    glUniform2f(glGetUniformLocation(d.waterProgram, "uCenter"), waterCenter.x, waterCenter.y);
-    glUniform1f(glGetUniformLocation(d.waterProgram, "uSize"), waterSize);
-    glUniform1f(glGetUniformLocation(d.waterProgram, "uTime"), static_cast<float>(Time::time()));
-    glUniform1f(glGetUniformLocation(d.waterProgram, "uLevel"), kWaterLevel);
-    glUniform3fv(glGetUniformLocation(d.waterProgram, "uViewDir"), 1, &forward[0]);
-    glBindVertexArray(d.waterVao);
-    glDrawElements(GL_TRIANGLES, d.waterIndexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-
-    // Translucent meshes (ripples, fading things) over the water, without writing depth.
+    d.ShadowPass(v, stats_);
+    d.OpaquePass(v, stats_);
+    d.WaterPass(v, stats_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    setLighting(d.litProgram);
-    d.DrawBatches(d.translucent, false, emissiveLoc, stats_);
-
-    // Particles.
-    d.particleData.clear();
-    for (const ParticleSystem* ps : d.particleSystems)
-        for (const Particle& p : ps->particles()) {
-            const Color c = ParticleSystem::ColorAt(p);
-            d.particleData.insert(d.particleData.end(), {p.position.x, p.position.y, p.position.z,
-                                                         ParticleSystem::SizeAt(p), c.x, c.y, c.z, c.w});
-        }
-    if (!d.particleData.empty()) {
-        const size_t count = d.particleData.size() / 8;
-        stats_.particles = static_cast<int>(count);
-        glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
-        if (count > d.particleCapacity) {
-            d.particleCapacity = count * 2;
-            glBufferData(GL_ARRAY_BUFFER, d.particleCapacity * 8 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, d.particleData.size() * sizeof(float), d.particleData.data());
-        glUseProgram(d.particleProgram);
-        const Vec3 right(view[0][0], view[1][0], view[2][0]);
-        const Vec3 up(view[0][1], view[1][1], view[2][1]);
-        glUniformMatrix4fv(glGetUniformLocation(d.particleProgram, "uViewProj"), 1, GL_FALSE,
-                           &viewProj[0][0]);
-        glUniform3fv(glGetUniformLocation(d.particleProgram, "uRight"), 1, &right[0]);
-        glUniform3fv(glGetUniformLocation(d.particleProgram, "uUp"), 1, &up[0]);
-        glBindVertexArray(d.particleVao);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
-        ++stats_.drawCalls;
-    }
-
-    // Fog over the world plane, uploaded only when the game asked for it.
-    FogTexture* fog = FogTexture::Get();
-    if (fog->visible()) {
-        if (fog->version() != d.fogVersion || !d.fogTex) {
-            if (!d.fogTex || d.fogW != fog->width() || d.fogH != fog->height()) {
-                if (d.fogTex) glDeleteTextures(1, &d.fogTex);
-                d.fogTex = CreateTextureRgba(fog->width(), fog->height(), fog->pixels().data());
-                d.fogW = fog->width();
-                d.fogH = fog->height();
-            } else {
-                UploadTextureRgba(d.fogTex, d.fogW, d.fogH, fog->pixels().data());
-            }
-            d.fogVersion = fog->version();
-        }
-        glUseProgram(d.fogProgram);
-        glUniformMatrix4fv(glGetUniformLocation(d.fogProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniform2f(glGetUniformLocation(d.fogProgram, "uMin"), fog->worldMin().x, fog->worldMin().y);
-        glUniform2f(glGetUniformLocation(d.fogProgram, "uMax"), fog->worldMax().x, fog->worldMax().y);
-        glUniform1f(glGetUniformLocation(d.fogProgram, "uHeight"), fog->planeHeight());
-        glUniform1i(glGetUniformLocation(d.fogProgram, "uFog"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.fogTex);
-        glDisable(GL_DEPTH_TEST);
-        glBindVertexArray(d.quadVao);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        ++stats_.drawCalls;
-        glEnable(GL_DEPTH_TEST);
-    }
-
+    d.TranslucentPass(v, stats_);
+    d.ParticlePass(v, stats_);
+    d.FogPass(v, stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -666,13 +822,10 @@ void SceneRenderer::Draw(int width, int height) {
 
 void SceneRenderer::Shutdown() {
     Impl& d = *impl_;
-    for (auto& [name, mesh] : d.meshes) {
+    for (auto& mesh : d.meshes) {
         glDeleteVertexArrays(1, &mesh->vao);
         glDeleteBuffers(1, &mesh->vbo);
     }
-    d.meshes.clear();
-    d.opaque.clear();
-    d.translucent.clear();
     for (GLuint p : {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.particleProgram})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.waterIbo, d.quadVbo, d.particleVbo};

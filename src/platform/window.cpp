@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "platform/gl_util.h"
 
 namespace dw {
 
@@ -140,6 +143,11 @@ GameWindow::~GameWindow() {
     Close();
 }
 
+bool WindowSettings::DefaultToGles() {
+    const char* gl = std::getenv("DRIFTWOOD_GL");
+    return gl && std::string_view(gl) == "es";
+}
+
 bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();
@@ -151,9 +159,11 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning(std::string("No game controller support: ") + SDL_GetError());
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SetShaderDialect(settings.gles ? ShaderDialect::Es300 : ShaderDialect::Desktop330);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -174,7 +184,10 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
         impl_->window = nullptr;
     }
     if (!impl_->window) return fail("cannot open the window");
-    if (!impl_->context) return fail("cannot create an OpenGL 3.3 core context");
+    if (!impl_->context)
+        return fail(settings.gles ? "cannot create an OpenGL ES 3.0 context"
+                                  : "cannot create an OpenGL 3.3 core context");
+    Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &multisamples_) != 0) multisamples_ = 0;
     Log::Info("Multisampling: " + (multisamples_ > 0 ? std::to_string(multisamples_) + "x" : "off"));
     SDL_GL_MakeCurrent(impl_->window, impl_->context);

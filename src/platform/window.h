@@ -1,4 +1,4 @@
-// The desktop window: SDL2 with an OpenGL 3.3 core context, high-DPI aware. Its events feed
+// The desktop window: SDL2 with an OpenGL 3.3 core (or ES 3.0) context, high-DPI aware. Its events feed
 // the engine's Input (keys, mouse with origin bottom left, touches, a game controller) and
 // keep Screen at the drawable size.
 #pragma once
@@ -15,6 +15,11 @@ struct WindowSettings {
     bool fullscreen = false;
     bool vsync = true;
     int multisamples = 4;  // samples per pixel asked for; fewer (down to none) when refused
+    // An OpenGL ES 3.0 context, as phones have, instead of desktop GL 3.3 core. The default
+    // comes from the environment: DRIFTWOOD_GL=es.
+    bool gles = DefaultToGles();
+
+    static bool DefaultToGles();
 };
 
 class GameWindow {

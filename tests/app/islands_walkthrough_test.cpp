@@ -432,5 +432,62 @@ TEST_F(IslandsWalkthroughTest, BackAlongTheLogABigTreeATotemResetAndEveryMoveUnd
     EXPECT_EQ(at("one more Z").rows, at("all undone").rows) << "with no moves left Z does nothing";
 }
 
+// The raft ridden to Totem, then a restart: the raft is rebuilt where it was left, linked to its
+// trunks, and pushed back into Pines' inlet by the log felled beside it; Z brings it back.
+const std::vector<Shows> kRaftAgainShows = {
+    {"on the raft after the restart", "Totem", true, "Totem", 1, 7, "isRaft", 0, {{1, 7, F::Raft, F::Water}}},
+    {"Totem's shore tree beside the raft",
+     "Totem",
+     true,
+     "Totem",
+     2,
+     9,
+     "",
+     6,
+     {{2, 7, F::HorizontalSmallTrunk, F::Normal}, {2, 8, F::Stump, F::SmallTree}, {1, 7, F::Raft, F::Water}}},
+    {"back on the raft", "Totem", true, "Totem", 1, 7, "isRaft", 9, {{1, 7, F::Raft, F::Water}}},
+    {"raft back in the inlet",
+     "Pines",
+     true,
+     "Pines",
+     9,
+     7,
+     "isRaft",
+     11,
+     {{9, 7, F::Raft, F::Water}, {8, 7, F::Obstacle, F::Obstacle}}},
+    {"Totem behind the raft", "Totem", true, "Pines", 9, 7, "isRaft", 11, {{1, 7, F::Water, F::Water}}},
+    {"raft push undone",
+     "Totem",
+     true,
+     "Totem",
+     1,
+     7,
+     "isRaft",
+     10,
+     {{1, 7, F::Raft, F::Water}, {2, 7, F::Normal, F::Normal}}},
+    {"log roll undone",
+     "Totem",
+     true,
+     "Totem",
+     1,
+     7,
+     "isRaft",
+     9,
+     {{2, 7, F::HorizontalSmallTrunk, F::Normal}}},
+};
+
+TEST_F(IslandsWalkthroughTest, ARaftRiddenBeforeARestartIsPushedAgainAfterItAndUndone) {
+    const RunResult first = Play(Scripts({"1_bridge.txt", "2_raft.txt"}) + "wait 1\n");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    ASSERT_EQ(first.dumps.back().player.map, "Totem");
+
+    const std::string again = Scripts({"8_raft_again.txt"});
+    const RunResult second = Play(again);
+    ASSERT_EQ(second.status, 0) << second.errors;
+    ASSERT_NO_FATAL_FAILURE(ExpectShows(again, second, kRaftAgainShows));
+    // The push, then the roll undone: Totem is as the player boarded the raft again.
+    EXPECT_EQ(second.dumps.back().rows, second.dumps[IndexIn(kRaftAgainShows, "back on the raft")].rows);
+}
+
 }  // namespace
 }  // namespace dw

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/save_writer.h"
 #include "game/persistence/config.h"
+#include "game/persistence/local_data.h"
 
 namespace dw {
 namespace {
@@ -36,11 +38,12 @@ class RunnerTest : public ::testing::Test {
         fs::remove_all(work);
     }
 
-    RunResult Play(const std::string& script, const std::string& levels = DRIFTWOOD_FIXTURES "/two_isles") {
+    RunResult Play(const std::string& script, const std::string& levels = DRIFTWOOD_FIXTURES "/two_isles",
+                   const std::string& launcher = "") {
         const std::string scriptPath = work + "/script.txt";
         std::ofstream(scriptPath) << script;
         const std::string out = work + "/out.txt", err = work + "/err.txt";
-        const std::string command = std::string("'") + DRIFTWOOD_BINARY +
+        const std::string command = launcher + " '" + DRIFTWOOD_BINARY +
                                     "' --headless --scene Main --seed 7 --levels '" + levels + "' --data '" +
                                     data + "' --script '" + scriptPath + "' >'" + out + "' 2>'" + err + "'";
         RunResult run;
@@ -92,6 +95,7 @@ TEST_F(RunnerTest, F1WritesEveryMapAndF2ThePlayerAndARestartBuildsFromTheFiles) 
     isle.allFloor[0].nowRow[3].floorType = isle.allFloor[0].nowRow[3].defaultFloorType = FloorType::Obstacle;
     Config::SaveLevelData(isle, "Isle");
     Config::SavePlayerData({"Reef", 2, 1});
+    SaveWriter::Flush();
 
     RunResult second = Play("dump Isle\ndump\n");
     ASSERT_EQ(second.status, 0) << second.errors;
@@ -99,6 +103,18 @@ TEST_F(RunnerTest, F1WritesEveryMapAndF2ThePlayerAndARestartBuildsFromTheFiles) 
     EXPECT_NE(second.lines[0].find("\"rows\": [[1, 1, 1, 2, 0]"), std::string::npos) << second.lines[0];
     EXPECT_NE(second.lines[1].find("\"player\": {\"map\": \"Reef\", \"x\": 2, \"y\": 1"), std::string::npos)
         << second.lines[1];
+}
+
+TEST_F(RunnerTest, ATerminatedRunStopsBetweenFramesWithItsSavesOnDisk) {
+    // The script would wait for a day; the signal comes after a second.
+    RunResult run = Play("key F1\nkey F2\nwait 86400\n", DRIFTWOOD_FIXTURES "/two_isles",
+                         "timeout --preserve-status -s TERM 1");
+    EXPECT_EQ(run.status, 143) << run.errors;
+    EXPECT_NE(run.errors.find("Stopped by a signal"), std::string::npos) << run.errors;
+    for (const char* file :
+         {"level_SaveData/Isle.text", "level_SaveData/Reef.text", "player_SaveData/playerData.text",
+          "bag_SaveData/bagData.text", "skin_SaveData/skinData.text"})
+        EXPECT_TRUE(fs::exists(data + "/" + file)) << file;
 }
 
 TEST_F(RunnerTest, ALineThatCannotRunExitsTwoWithItsNumber) {
@@ -123,6 +139,53 @@ TEST_F(RunnerTest, UnknownFlagsPrintTheUsageAndExitTwo) {
     std::stringstream e;
     e << std::ifstream(work + "/err.txt").rdbuf();
     EXPECT_NE(e.str().find("usage: driftwood"), std::string::npos);
+}
+
+TEST_F(RunnerTest, TapsAssembleAStoryAndChooseASkinThatTheFilesKeep) {
+    // Every horse fragment held, and the third skin won from a box.
+    DataFolder::Set(data);
+    BagData bag;
+    for (int id = 1; id <= 9; ++id)
+        bag.horseFragmentContent.list.push_back({id, "", DreamFragmentType::Horse});
+    Config::SaveBagData(bag);
+    SkinData skins;
+    for (int i = 0; i < 5; ++i) skins.skinInfos.push_back({i, i == 0 || i == 2, i == 0, nullptr, i});
+    Config::SaveSkinData(skins);
+
+    const std::string screens = "MenuCanvas/HandleBtn/Viewport/Content/";
+    RunResult run = Play("tap " + screens + "Story\nwait 1\nprint MenuCanvas/StoryList\n" +
+                         "tap MenuCanvas/StoryList/Content/Pictures/HorseFragmentList/Piece9\n" +
+                         "tap MenuCanvas/StoryList/Content/SynthesisBtn\n" +
+                         "tap MenuCanvas/StoryList/Content/Close\nwait 1\n" + "tap " + screens +
+                         "Skin\nwait 1\ntap MenuCanvas/SkinList/Content/List/Skin2/Toggle\n" +
+                         "tap MenuCanvas/SkinList/Content/Close\nwait 1\nprint Player/Model\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_NE(run.lines[0].find("\"scale\": [1, 1, 1]"), std::string::npos)
+        << "the screen is open: " << run.lines[0];
+    EXPECT_NE(run.lines[1].find("\"localEuler\": [0, 180, 0], \"scale\": [1.2, 1.2, 1.2]"), std::string::npos)
+        << run.lines[1];
+
+    DataFolder::Set(data);
+    BagData savedBag;
+    Config::LoadBagData(savedBag);
+    EXPECT_TRUE(savedBag.horseFragmentContent.isComplete);
+    SkinData savedSkins;
+    Config::LoadSkinData(savedSkins);
+    ASSERT_EQ(savedSkins.skinInfos.size(), 5u);
+    EXPECT_TRUE(savedSkins.skinInfos[2].isUse);
+    EXPECT_FALSE(savedSkins.skinInfos[0].isUse);
+    LocalData::GetNowUseSkin();
+    EXPECT_EQ(LocalData::nowUseSkin, 2);
+    LocalData::nowUseSkin = 0;
+
+    // A locked skin's toggle takes no tap, and the story already assembled has no button.
+    RunResult locked = Play("tap " + screens + "Skin\ntap MenuCanvas/SkinList/Content/List/Skin1/Toggle\n");
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_NE(locked.errors.find("script line 2"), std::string::npos) << locked.errors;
+    RunResult assembled = Play("tap " + screens + "Story\ntap MenuCanvas/StoryList/Content/SynthesisBtn\n");
+    EXPECT_EQ(assembled.status, 2);
+    EXPECT_NE(assembled.errors.find("script line 2"), std::string::npos) << assembled.errors;
 }
 
 }  // namespace

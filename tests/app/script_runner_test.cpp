@@ -54,6 +54,8 @@ TEST_F(ScriptRunnerTest, ALineThatCannotRunStopsWithItsNumber) {
         {"key Q\n", "script line 1: unknown key 'Q'"},
         {"\n# skip\nwait soon\n", "script line 3: wait needs a number of seconds, not 'soon'"},
         {"print Nowhere/Node\n", "script line 1: no node at 'Nowhere/Node'"},
+        // Far past any int of frames: refused before a single frame runs.
+        {"wait 1e300\n", "script line 1: wait of 1e300 seconds is longer than a day"},
     };
     for (const auto& [script, message] : cases) {
         err.str("");

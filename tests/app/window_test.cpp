@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,21 +147,26 @@ class WindowTest : public ::testing::Test {
     }
 
     // Plays the script in the window on the test island; returns the exit status.
-    int Play(const std::string& name, const std::string& script) {
+    int Play(const std::string& name, const std::string& script, const std::string& environment = "") {
         const fs::path file = dir_ / (name + ".txt");
         std::ofstream(file) << script;
         const fs::path data = dir_ / ("data_" + name);
         // The system's GL driver, D-Bus and fontconfig keep allocations to the end of the
         // process; leak checks of the game itself run in the headless runner tests.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(display_) +
-                                    " '" + DRIFTWOOD_BINARY +
-                                    "' --scene Main --fixed-step --seed 7 --levels '" + DRIFTWOOD_FIXTURES +
-                                    "/window' --data '" + data.string() + "' --script '" + file.string() +
-                                    "' >'" + (dir_ / (name + ".log")).string() + "' 2>&1";
+        const std::string command =
+            environment + " ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(display_) + " '" +
+            DRIFTWOOD_BINARY + "' --scene Main --fixed-step --seed 7 --levels '" + DRIFTWOOD_FIXTURES +
+            "/window' --data '" + data.string() + "' --script '" + file.string() + "' >'" +
+            (dir_ / (name + ".log")).string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
+    std::string Log(const std::string& name) const {
+        std::stringstream text;
+        text << std::ifstream(dir_ / (name + ".log")).rdbuf();
+        return text.str();
+    }
 
     static inline int display_ = -1;
     static inline pid_t xvfbPid_ = -1;
@@ -196,6 +202,25 @@ TEST_F(WindowTest, TheIslandIsDrawnAndAStepChangesThePicture) {
     EXPECT_LT(ChangedShare(before, beforeStill), 0.001);
     const double stepChange = ChangedShare(after, afterStill);
     EXPECT_GT(stepChange, 0.003) << "the step left the picture as it was";
+}
+
+TEST_F(WindowTest, OnAnOpenGlEsContextThePictureIsTheDesktopOne) {
+    // The phone's context: the same island, the same light and water, within rounding.
+    const std::string script = "wait 0.2\nkey Right\nwait 1.2\nscreenshot ";
+    ASSERT_EQ(Play("desktop", script + Shot("desktop") + "\n"), 0);
+    ASSERT_EQ(Play("es", script + Shot("es") + "\n", "DRIFTWOOD_GL=es"), 0) << Log("es");
+    EXPECT_NE(Log("es").find("OpenGL: OpenGL ES 3"), std::string::npos) << Log("es");
+    EXPECT_EQ(Log("es").find("[error]"), std::string::npos) << Log("es");
+    Picture desktop, es;
+    ASSERT_TRUE(desktop.Load(Shot("desktop")));
+    ASSERT_TRUE(es.Load(Shot("es")));
+    ASSERT_EQ(es.width, 1280);
+    ASSERT_EQ(es.height, 720);
+    const double water = es.Share([](int r, int g, int b) { return b > r + 50 && b > g + 10; });
+    const double grass = es.Share([](int r, int g, int b) { return g > r + 30 && g > b + 30; });
+    EXPECT_GT(water, 0.25) << "water blue";
+    EXPECT_GT(grass, 0.08) << "grass green";
+    EXPECT_LT(ChangedShare(desktop, es), 0.02) << "the ES picture differs from the desktop one";
 }
 
 TEST_F(WindowTest, AScriptLineThatCannotRunFailsTheWindowRun) {

@@ -12,6 +12,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/save_writer.h"
 
 namespace dw {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::set<std::string> Listing(const fs::path& dir) {
+    SaveWriter::Flush();  // no write of the preference store is half-way
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         names.insert(fs::relative(entry.path(), dir).string());
@@ -26,6 +28,7 @@ std::set<std::string> Listing(const fs::path& dir) {
 }
 
 std::string Slurp(const fs::path& path) {
+    SaveWriter::Flush();  // what was handed over to be written is on disk
     return Files::ReadAll(path.string()).value_or("<missing>");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/animator.h"
@@ -375,6 +377,35 @@ TEST_F(BuilderTest, ASaveThatCannotBeBuiltIsMovedAsideAndTheAuthoredMapBuilt) {
         EXPECT_EQ(Map("Isle")->node()->localPosition(), Vec3(2, 0, 3));
         World::Get().Clear();
     }
+}
+
+TEST_F(BuilderTest, ALevelListSkipsMapsPastTheLimitsWithoutBuildingOrBlockingOnThem) {
+    namespace fs = std::filesystem;
+    const std::string dir = dataDir + "/levels";
+    fs::create_directories(dir);
+    auto write = [&](const std::string& name, const std::string& text) {
+        ASSERT_TRUE(Files::WriteAtomic(dir + "/" + name, text));
+    };
+    auto grid = [](int rows, int cols) {
+        std::string row = "{\"nowRow\":[";
+        for (int j = 0; j < cols; ++j) row += j ? ",{\"floorStyle\":1}" : "{\"floorStyle\":1}";
+        row += "]}";
+        std::string text = "{\"allFloor\":[";
+        for (int i = 0; i < rows; ++i) text += (i ? "," : "") + row;
+        return text + "]}";
+    };
+    write("levels.json", R"({"levels":["Huge","Wide","Fifo","Fine"],"player":{"nowLevel":"Fine"}})");
+    write("Huge.json", grid(1000, 1000));  // 17 MB of cells: refused before a million records exist
+    write("Wide.json", grid(3, kMaxGridSide + 1));
+    ASSERT_EQ(mkfifo((dir + "/Fifo.json").c_str(), 0600), 0);
+    write("Fine.json", grid(kMaxGridSide, kMaxGridSide));
+    auto list = LoadLevelList(dir);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->levels.size(), 1u);
+    EXPECT_EQ(list->levels[0].name, "Fine");
+    EXPECT_TRUE(Has(log, "Huge.json does not read: allFloor: a list of 1000 entries is longer than the 256"));
+    EXPECT_TRUE(Has(log, "Wide.json cannot be built: its grid of 3 x 65 cells is larger than 64 x 64"));
+    EXPECT_TRUE(Has(log, "Fifo.json cannot be read (not a regular file)"));
 }
 
 TEST_F(BuilderTest, AnAuthoredMapPlacedFarOutIsLeftEmptyAndTheFogIsSpared) {

@@ -11,6 +11,7 @@
 #include "engine/json_record.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/save_writer.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
 #include "game/persistence/local_data.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 // Every file under dir with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
+    SaveWriter::Flush();  // what the game handed over to be saved is on disk
     if (!fs::exists(dir)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string rel = fs::relative(entry.path(), dir).string();
@@ -32,6 +34,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 }
 
 std::string Slurp(const fs::path& path) {
+    SaveWriter::Flush();
     return Files::ReadAll(path.string()).value_or("<missing>");
 }
 
@@ -381,6 +384,7 @@ TEST_F(PersistenceTest, EveryMapNameHasItsOwnFile) {
         level.defaultNowX = i;
         Config::SaveLevelData(level, names[i]);
     }
+    SaveWriter::Flush();
     for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(fs::exists(dir / "level_SaveData" / (std::string(names[i]) + ".text"))) << names[i];
         LevelData level;

@@ -4,6 +4,7 @@
 
 #include "engine/animator.h"
 #include "engine/input.h"
+#include "engine/save_writer.h"
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/persistence/config.h"
@@ -166,8 +167,10 @@ TEST_F(RulesCoreTest, AFallIntoWaterDipsFloatsSplashesAndSavesOnTime) {
     EXPECT_NEAR(y(), -0.375f, 1e-3f);
     Frames(6);  // 0.75 s
     EXPECT_NEAR(y(), -0.25f, 1e-4f);
+    SaveWriter::Flush();
     EXPECT_FALSE(Files::Exists(savePath));
     Frames(6);  // 0.85 s
+    SaveWriter::Flush();
     EXPECT_TRUE(Files::Exists(savePath)) << "the save comes 0.5 s after the fall";
 }
 

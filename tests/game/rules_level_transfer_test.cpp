@@ -196,5 +196,51 @@ TEST_F(LevelTransferTest, ATeleportTakesThePlayerRightOfTheChosenPadAndUndoBring
     EXPECT_EQ(SavedMap(), "A");
 }
 
+// Two steps to A's edge, the second pressed 0.1 s after the first while it still animates: the
+// crossing is found from the cell, as with slow steps.
+TEST_F(LevelTransferTest, AQuickSecondStepAtTheEdgeCrossesLikeASlowOne) {
+    Build({Level("A", {"...", "...", "..."}), Level("B", {"~...", "~...", "~..."}, Vec3(2, 0, 0), false)},
+          {"A", 1, 0});
+    pm->RoleMove(D::Right);
+    Frames(6);
+    pm->RoleMove(D::Right);
+    EXPECT_EQ(pm->nowY, 2);
+    Frames(6);
+    pm->RoleMove(D::Right);
+    EXPECT_EQ(pm->nowMap, Map("B"));
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 1);
+    Frames(30);
+    ExpectVec(pm->node()->position(), {3, 0.5f, 1});
+}
+
+// A floating log walked along off A into B comes along into B's grid; after a restart it is still
+// a floating log there, by type and by default, and still linked to its tree.
+TEST_F(LevelTransferTest, AFloatingLogCarriedIntoTheNextMapKeepsItsDefaultAfterARestart) {
+    const std::vector<LevelAsset> levels{Level("A", {"..t~"}),
+                                         Level("B", {"~..", "~.."}, Vec3(3, 0, 0), false)};
+    Build(levels, {"A", 0, 1});
+    pm->RoleMove(D::Right);  // the tree at (0,2) falls into the water at (0,3)
+    Frames(120);
+    ASSERT_EQ(Map("A")->At(0, 3).Type, FloorType::HorizontalWaterTrunk);
+    for (D d : {D::Right, D::Right}) {  // onto the stump, onto the floating log
+        pm->RoleMove(d);
+        Frames(40);
+    }
+    ASSERT_TRUE(pm->isHorizontalWaterTrunk);
+    pm->RoleMove(D::Right);  // along the log off A, onto B's land
+    Frames(40);
+    ASSERT_EQ(pm->nowMap, Map("B"));
+    ASSERT_EQ(Map("B")->At(0, 0).DefaultType, FloorType::HorizontalWaterTrunk);
+
+    Restart(levels, {"A", 0, 1});
+    const FloorInfo& carried = Map("B")->At(0, 0);
+    EXPECT_EQ(carried.Type, FloorType::HorizontalWaterTrunk);
+    EXPECT_EQ(carried.DefaultType, FloorType::HorizontalWaterTrunk);
+    EXPECT_FALSE(carried.NowMapStatus);
+    EXPECT_EQ(carried.Target, Map("A")->At(0, 2).Target);
+    EXPECT_NE(carried.Target, nullptr);
+}
+
 }  // namespace
 }  // namespace dw::testing

@@ -7,6 +7,7 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/save_writer.h"
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/persistence/config.h"
@@ -392,8 +393,10 @@ TEST_F(PushTreesTest, ASmallTreeFallsOnTimeAndBouncesWithDustAndASave) {
     ExpectVec(axis->localPosition(), {0.55f, 0.3f, 0});
     Frames(12);  // 0.75 s: back down
     ExpectVec(axis->localPosition(), {0.55f, 0, 0});
+    SaveWriter::Flush();
     EXPECT_FALSE(Files::Exists(savePath));
     Frames(15);  // 1.0 s
+    SaveWriter::Flush();
     EXPECT_TRUE(Files::Exists(savePath)) << "the push saves 1 s after it starts";
 }
 

@@ -105,13 +105,13 @@ TEST_F(RaftsTest, ThePushGlidesToTheLandAndTheRaftRestsBesideIt) {
 }
 
 // Pushes that must not move the raft: land right behind it, the map's edge behind it, a floating
-// trunk or another raft on the way (the ray passes over both).
+// trunk right behind it. (A raft cell right behind is the raft's own second cell.)
 TEST_F(RaftsTest, RefusedPushesChangeNothingAndLeaveInputOn) {
     struct Case {
         const char* name;
         std::vector<std::string> rows;
         int raftRow;
-        FloorType onTheWay = FloorType::Water;  // written into (2,2) once the raft is boarded
+        FloorType onTheWay = FloorType::Water;  // written into (3,2) once the raft is boarded
     };
     const std::vector<Case> cases = {
         {"land behind", {".....", "~~~~~", "~~~~~", ".....", "..~..", "..#.t"}, 4},
@@ -120,7 +120,6 @@ TEST_F(RaftsTest, RefusedPushesChangeNothingAndLeaveInputOn) {
          {".....", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"},
          4,
          FloorType::HorizontalWaterTrunk},
-        {"another raft", {".....", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"}, 4, FloorType::Raft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +131,7 @@ TEST_F(RaftsTest, RefusedPushesChangeNothingAndLeaveInputOn) {
         }
         Build({Level("A", c.rows)}, {"A", c.raftRow, 1});
         BoardRaft(c.raftRow, 2, c.raftRow + 1, 4);
-        if (c.onTheWay != FloorType::Water) Map("A")->At(2, 2).Type = c.onTheWay;
+        if (c.onTheWay != FloorType::Water) Map("A")->At(3, 2).Type = c.onTheWay;
         const std::vector<FloorInfo> cells = Map("A")->map;
         const Vec3 axisStart = axis->position();
         pm->RoleMove(D::Top);
@@ -215,6 +214,154 @@ TEST_F(RaftsTest, ARaftCrossesToAnotherMapAndUndoBringsItBack) {
     EXPECT_TRUE(Saved("B").allFloor[1].nowRow[2].nowMapStatus);
     EXPECT_EQ(Saved("A").allFloor[4].nowRow[2].floorType, FloorType::Raft);
     EXPECT_EQ(Config::LoadPlayerData(player).nowLevel, "A");
+}
+
+// A floating trunk made in play at (2,2), on the way of a raft at (4,2) pushed Top: the raft glides
+// over the open water of row 3 and stops there, in this session and after a restart alike.
+TEST_F(RaftsTest, ARaftStopsBeforeAFloatingTrunkOnItsWayBeforeAndAfterARestart) {
+    const std::vector<LevelAsset> levels{Level("A", {".....", "~~~~~", ".t~~~", ".~~~~", "..~..", "..#.t"})};
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "in the session");
+        if (gm) {
+            World::Get().Clear();
+            std::filesystem::remove_all(dataDir);
+            std::filesystem::create_directories(dataDir);
+        }
+        Build(levels, {"A", 2, 0});
+        pm->RoleMove(D::Right);  // the tree at (2,1) falls into the water at (2,2)
+        Frames(120);
+        ASSERT_EQ(Map("A")->At(2, 2).Type, FloorType::HorizontalWaterTrunk);
+        for (D d : {D::Top, D::Top, D::Right}) {
+            pm->RoleMove(d);
+            Frames(30);
+        }
+        BoardRaft(4, 2, 5, 4);
+        if (restart) {
+            Frames(60);
+            Restart(levels, {"A", 0, 0});
+            ASSERT_TRUE(pm->isRaft);
+            ASSERT_EQ(pm->nowX, 4);
+            recordsBefore = Records();
+        }
+        MapController* a = Map("A");
+        Node* floating = a->At(2, 2).Target;
+        pm->RoleMove(D::Top);
+        EXPECT_EQ(Records(), recordsBefore + 1);
+        Frames(60);
+        EXPECT_EQ(pm->nowX, 3);
+        EXPECT_EQ(pm->nowY, 2);
+        EXPECT_TRUE(pm->isRaft);
+        EXPECT_EQ(a->At(3, 2).Type, FloorType::Raft);
+        EXPECT_EQ(a->At(4, 2).Type, FloorType::Water);
+        EXPECT_EQ(a->At(2, 2).Type, FloorType::HorizontalWaterTrunk);
+        EXPECT_EQ(a->At(2, 2).Target, floating);
+        EXPECT_TRUE(gm->playerIsMove);
+        Undo();
+        EXPECT_EQ(pm->nowX, 4);
+        EXPECT_EQ(a->At(4, 2).Type, FloorType::Raft);
+        EXPECT_EQ(a->At(3, 2).Type, FloorType::Water);
+    }
+}
+
+// Another raft two cells on: the push glides one cell and stops before it.
+TEST_F(RaftsTest, ARaftStopsBeforeAnotherRaftOnItsWay) {
+    Build({Level("A", {".....", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"})}, {"A", 4, 1});
+    BoardRaft(4, 2, 5, 4);
+    MapController* a = Map("A");
+    a->At(2, 2).Type = FloorType::Raft;
+    pm->RoleMove(D::Top);
+    EXPECT_EQ(Records(), recordsBefore + 1);
+    Frames(60);
+    EXPECT_EQ(pm->nowX, 3);
+    EXPECT_EQ(a->At(3, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(3, 2).Target, raft);
+    EXPECT_EQ(a->At(2, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Water);
+}
+
+// A raft of A's own tree that glides to another cell of A stays A's: a reset stands the tree up
+// and leaves open water where the raft was.
+TEST_F(RaftsTest, AGlideInsideItsMapKeepsTheRaftTheMapsOwnAndAResetTakesItHome) {
+    Build({Level("A", {".....", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"})}, {"A", 4, 1});
+    BoardRaft(4, 2, 5, 4);
+    MapController* a = Map("A");
+    pm->RoleMove(D::Top);
+    Frames(90);
+    ASSERT_EQ(pm->nowX, 1);
+    EXPECT_TRUE(a->At(1, 2).NowMapStatus);
+    EXPECT_TRUE(Saved("A").allFloor[1].nowRow[2].nowMapStatus);
+
+    pm->ResetCurrentMap();
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(a->At(i, 2).Type, FloorType::Water) << i;
+        EXPECT_EQ(a->At(i, 2).Target, nullptr) << i;
+    }
+    EXPECT_EQ(a->At(5, 4).Type, FloorType::SmallTree);
+    ExpectVec(axis->localPosition(), raft->FindChild("DefaultPos")->localPosition());
+    EXPECT_EQ(Saved("A").allFloor[1].nowRow[2].floorType, FloorType::Water);
+}
+
+// A raft pushed against the rock at (5,2) rests at (1,2) by the rock at (0,2). After a restart it
+// is rebuilt whole there: ridden, pushed back the other way and undone as before.
+TEST_F(RaftsTest, ARestartRebuildsAMovedRaftWholeAndItCanBePushedAndUndone) {
+    const std::vector<LevelAsset> levels{Level("A", {"..#..", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"})};
+    Build(levels, {"A", 4, 1});
+    BoardRaft(4, 2, 5, 4);
+    pm->RoleMove(D::Top);
+    Frames(90);
+    ASSERT_EQ(pm->nowX, 1);
+    const Vec3 restingAxis = axis->position();
+    Restart(levels, {"A", 4, 1});
+
+    MapController* a = Map("A");
+    raft = a->At(5, 4).Target;
+    ASSERT_NE(raft, nullptr);
+    axis = raft->FindChild("CentralAxis");
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_TRUE(pm->isRaft);
+    EXPECT_EQ(a->At(1, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(1, 2).Target, raft) << "the raft cell is linked to its trunk again";
+    EXPECT_TRUE(a->At(1, 2).NowMapStatus);
+    ExpectVec(axis->position(), restingAxis);
+
+    pm->RoleMove(D::Down);  // against the rock at (0,2): the raft goes back up to row 4
+    EXPECT_EQ(Records(), 1u);
+    Frames(60 * 2);
+    EXPECT_EQ(pm->nowX, 4);
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(4, 2).Target, raft);
+    EXPECT_EQ(a->At(1, 2).Type, FloorType::Water);
+    ExpectVec(axis->position(), restingAxis + Vec3(0, 0, 3));
+
+    Undo();
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_TRUE(pm->isRaft);
+    EXPECT_EQ(a->At(1, 2).Type, FloorType::Raft);
+    EXPECT_EQ(a->At(1, 2).Target, raft);
+    EXPECT_EQ(a->At(4, 2).Type, FloorType::Water);
+    ExpectVec(axis->position(), restingAxis);
+}
+
+// The first map a raft reaches is unlocked in its save before anything else is written, so a
+// restart finds it unlocked.
+TEST_F(RaftsTest, AMapReachedByRaftStaysUnlockedAfterARestart) {
+    std::vector<std::string> bRows(7, "~~~~~");
+    bRows[0] = ".....";
+    const std::vector<LevelAsset> levels{Level("A", {"~~~~~", "~~~~~", "~~~~~", "~~~~~", "..~..", "..#.t"}),
+                                         Level("B", bRows, Vec3(0, 0, -6), false)};
+    Build(levels, {"A", 4, 1});
+    BoardRaft(4, 2, 5, 4);
+    pm->RoleMove(D::Top);
+    Frames(60 * 4);
+    ASSERT_EQ(pm->nowMap, Map("B"));
+    EXPECT_TRUE(Saved("B").levelIsUnlock);
+    Restart(levels, {"A", 4, 1});
+    EXPECT_EQ(pm->nowMap, Map("B"));
+    EXPECT_TRUE(Map("B")->nowLevelData->levelIsUnlock);
+    EXPECT_EQ(Map("B")->At(1, 2).Type, FloorType::Raft);
+    EXPECT_NE(Map("B")->At(1, 2).Target, nullptr);
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ class ResetTest : public WorldFixture {
         Input::ReleaseKey(Key::R);
     }
 
+    LevelAsset Saved() {
+        LevelAsset saved;
+        Config::LoadLevelData(saved, "Isle");
+        return saved;
+    }
+
     MapController* map = nullptr;
 };
 
@@ -195,6 +201,32 @@ TEST_F(ResetTest, TheKeyClosesTheCloudsLocksInputAndResetsBehindThem) {
     Frames(2);
     EXPECT_EQ(clouds->animator->currentStateName(), "Idle");
     EXPECT_FLOAT_EQ(clouds->Cover(), 0.0f);
+}
+
+// After a reset the floated trunk's cell is open water in its save too: a restart builds no tile
+// there. A save from before this was mended, with the floating tile kept on water, loads the same.
+TEST_F(ResetTest, AResetCellOfOpenWaterIsSavedAsWaterAndARestartBuildsNoTileOnIt) {
+    BuildIsle();
+    FellBoth();
+    Frames(60);
+    ASSERT_EQ(Saved().allFloor[1].nowRow[4].floorStyle, kFloatingStyle);
+    pm->ResetCurrentMap();
+    EXPECT_EQ(Saved().allFloor[1].nowRow[4].floorStyle, 0);
+    EXPECT_EQ(Saved().allFloor[1].nowRow[4].floorType, FloorType::Water);
+
+    World::Get().Clear();
+    BuildIsle();
+    EXPECT_EQ(CellNode("Isle", 1, 4), nullptr);
+    EXPECT_EQ(map->At(1, 4).Type, FloorType::Water);
+
+    // The older save: the floating style left on a water cell.
+    LevelAsset older = Saved();
+    older.allFloor[1].nowRow[4].floorStyle = kFloatingStyle;
+    Config::SaveLevelData(older, "Isle");
+    World::Get().Clear();
+    BuildIsle();
+    EXPECT_EQ(CellNode("Isle", 1, 4), nullptr);
+    EXPECT_EQ(map->At(1, 4).Type, FloorType::Water);
 }
 
 }  // namespace

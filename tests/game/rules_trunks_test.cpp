@@ -454,5 +454,51 @@ TEST_F(TrunksTest, TheBumpSavesHalfASecondAfterItStarts) {
     EXPECT_GT(Saves(), saves);
 }
 
+// The climb from a stump onto a log is saved: a restart puts the player back on the log.
+TEST_F(TrunksTest, TheClimbOntoALogIsSavedAndARestartStandsThePlayerOnIt) {
+    const std::vector<LevelAsset> levels{Level("Isle", {"...t", ".s..", "...."})};
+    Build(levels, {"Isle", 1, 0});
+    GiveModel();
+    Lay(0, 3, 1, 2, true);
+    pm->RoleMove(PlayerDirection::Right);  // onto the stump
+    Frames(40);
+    pm->RoleMove(PlayerDirection::Right);  // up onto the log
+    ASSERT_TRUE(pm->isTrunk && pm->isStump);
+    Frames(40);
+    PlayerData player;
+    Config::LoadPlayerData(player);
+    EXPECT_EQ(player.nowY, 2) << "the climb is saved";
+
+    Restart(levels, {"Isle", 1, 0});
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_TRUE(pm->isTrunk);
+    EXPECT_EQ(Map("Isle")->At(1, 2).Type, FloorType::HorizontalSmallTrunk);
+}
+
+// An undo of a push made from a log the player climbed onto from a stump stands the player on
+// log and stump as before; only a raft's or a floating log's flag contradicts the cell.
+TEST_F(TrunksTest, UndoOntoALogKeepsTheStumpFlagAndClearsOnlyWhatContradictsTheCell) {
+    BuildIsle({"...t..", ".s.t..", "......"}, 1, 0);
+    Lay(0, 3, 1, 2, true);
+    pm->RoleMove(PlayerDirection::Right);  // onto the stump
+    Frames(20);
+    pm->RoleMove(PlayerDirection::Right);  // up onto the log
+    Frames(20);
+    ASSERT_TRUE(pm->isTrunk && pm->isStump);
+    pm->RoleMove(PlayerDirection::Right);  // the tree at (1,3) falls onto (1,4)
+    Frames(90);
+    ASSERT_EQ(At(1, 4).Type, FloorType::HorizontalSmallTrunk);
+    ASSERT_EQ(pm->nowY, 2);
+    pm->isRaft = pm->isHorizontalWaterTrunk = true;  // as a stale flag would be
+    Undo();
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_TRUE(pm->isTrunk);
+    EXPECT_TRUE(pm->isStump) << "climbed from the stump, the player still stands on both";
+    EXPECT_FALSE(pm->isRaft);
+    EXPECT_FALSE(pm->isHorizontalWaterTrunk);
+    EXPECT_FALSE(pm->isVerticalWaterTrunk);
+}
+
 }  // namespace
 }  // namespace dw::testing

@@ -67,6 +67,7 @@ TEST_F(SkinScreenTest, ANewGameShowsEverySkinLockedButTheFirstWhichIsInUse) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Locked(i), i != 0);
         EXPECT_EQ(RowToggle(i)->isOn(), i == 0);
+        EXPECT_EQ(RowToggle(i)->graphic->enabled(), i == 0) << "only the skin in use shows its check";
         EXPECT_EQ(RowToggle(i)->group(), RowToggle(0)->group()) << "one group";
     }
     EXPECT_EQ(skins->node()->localScale(), Vec3(0.0f)) << "closed at the start";
@@ -97,6 +98,8 @@ TEST_F(SkinScreenTest, ChoosingTheThirdSkinUsesItAloneSavesItAndDressesThePlayer
     for (int i = 0; i < 5; ++i) EXPECT_EQ(infos[i].isUse, i == 2) << i;
     EXPECT_TRUE(RowToggle(2)->isOn());
     EXPECT_FALSE(RowToggle(0)->isOn());
+    EXPECT_TRUE(RowToggle(2)->graphic->enabled());
+    EXPECT_FALSE(RowToggle(0)->graphic->enabled());
     EXPECT_EQ(LocalData::nowUseSkin, 2);
     LocalData::nowUseSkin = 0;
     LocalData::GetNowUseSkin();
@@ -122,6 +125,7 @@ TEST_F(SkinScreenTest, ChoosingTheThirdSkinUsesItAloneSavesItAndDressesThePlayer
     EXPECT_EQ(pm->anim, model->GetComponent<Animator>());
 
     // The choice outlives a restart: the row and the model come back from the files.
+    LocalData::nowUseSkin = 0;  // a new process knows only the files and the preferences
     Restart({Level("Isle", {"...", "...", "..."})}, {"Isle", 1, 1});
     skins = SkinManager::Instance();
     menu = MenuManager::Instance();

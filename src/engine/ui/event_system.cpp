@@ -81,9 +81,9 @@ bool InTree(const Node& n, const Component* c) {
 
 bool StillThere(const Component* c) {
     if (!c) return false;
-    for (Node* root : World::Get().Roots())
-        if (InTree(*root, c)) return true;
-    return false;
+    bool found = false;
+    World::Get().ForEachRoot([&](Node* root) { return found = InTree(*root, c); });
+    return found;
 }
 
 Node* TopNode(Vec2 screenPoint) {

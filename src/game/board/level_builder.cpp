@@ -210,6 +210,8 @@ void GameManager::CreateFloor() {
             for (int j = 0; j < cols && j < static_cast<int>(row.size()); ++j) {
                 const CreateFloorInfo& c = row[j];
                 if (c.floorStyle == 0) continue;
+                // Older saves kept the floating tile on water a raft or log had left.
+                if (c.floorStyle == kFloatingStyle && c.floorType == FloorType::Water) continue;
                 Node* cell = CreateCell(level, c, mapNode, i, j);
                 if (!cell) continue;
                 if (i == rows / 2 && j == cols / 2) {
@@ -253,8 +255,9 @@ void GameManager::RepairCellsWithoutTheirTree() {
                     cell.DefaultTarget = nullptr;
                 }
                 if (NeedsTreeNode(cell.Type) && !IsTreeRoot(cell.Target) && IsFloatingType(cell.Type)) {
-                    // A floating log or raft carried in from another map keeps its place; the
-                    // rules step onto it without touching its node.
+                    // A floating log or raft carried in from another map keeps its type so that
+                    // the board comes back as it was left; its link to the tree is restored
+                    // from the save, and a save without the link is logged here.
                     Log::Warning(CellName(level.name, i, j) + ": the floating type " +
                                  std::to_string(static_cast<int>(cell.Type)) + " has no tree node");
                 } else if (NeedsTreeNode(cell.Type) && !IsTreeRoot(cell.Target)) {

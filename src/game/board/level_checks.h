@@ -9,9 +9,10 @@
 
 namespace dw {
 
-// The largest grid side a map may have. Real maps are about 14 cells a side; a map at the
-// limit still saves well inside the file size limit.
-constexpr int kMaxGridSide = 128;
+// The largest grid side a map may have. Real maps are about 14 cells a side; every frame and
+// every save costs in proportion to the cells, so a map at the limit still plays and saves in
+// time, and its save stays well inside the file size limit.
+constexpr int kMaxGridSide = 64;
 // How far from the world's origin a map may be placed, in world units.
 constexpr float kMaxMapOffset = 10000.0f;
 

@@ -5,6 +5,18 @@
 
 namespace dw {
 
+CreateFloorInfo* MapController::LevelCell(int row, int col) {
+    if (!nowLevelData || row < 0 || row >= static_cast<int>(nowLevelData->allFloor.size())) return nullptr;
+    auto& cells = nowLevelData->allFloor[row].nowRow;
+    return col >= 0 && col < static_cast<int>(cells.size()) ? &cells[col] : nullptr;
+}
+
+MapController* OwningMap(Node* n) {
+    for (; n; n = n->parent())
+        if (auto* map = n->GetComponent<MapController>()) return map;
+    return nullptr;
+}
+
 void MapController::Init() {
     map.assign(static_cast<size_t>(std::max(x, 0)) * std::max(y, 0), FloorInfo{});
     for (int i = 0; i < x; ++i)

@@ -30,7 +30,13 @@ class MapController : public ComponentOf<MapController> {
     // The live cell, or null outside the grid.
     FloorInfo* Find(int row, int col) { return InGrid(row, col) ? &At(row, col) : nullptr; }
 
+    // The level definition's record of a cell, or null when the definition has no such cell.
+    CreateFloorInfo* LevelCell(int row, int col);
+
     const std::string& mapName() const { return node()->name(); }
 };
+
+// The map a node belongs to: the first map controller at or above it.
+MapController* OwningMap(Node* n);
 
 }  // namespace dw

@@ -7,12 +7,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
+#include "game/collection/bag_manager.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
 #include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
-#include "game/screens/screen_anim.h"
 
 namespace dw {
 
@@ -23,6 +23,12 @@ void Click() {
 }
 
 }  // namespace
+
+void SkinManager::OnSingletonAwake() {
+    // The skin in use, for the model the player is about to get. Reading it again where the
+    // game starts changes nothing.
+    LocalData::GetNowUseSkin();
+}
 
 void SkinManager::Start() {
     skinListAnim = BuildScreenAnim(node(), mask, content);

@@ -38,6 +38,9 @@ class SkinManager : public Singleton<SkinManager> {
     // animator the player's; a seated player stays seated on the new model.
     void CreatePlayerModel();
 
+  protected:
+    void OnSingletonAwake() override;
+
   private:
     Node* RowPart(int index, const char* part) const;
     Toggle* RowToggle(int index) const;

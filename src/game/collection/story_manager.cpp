@@ -3,13 +3,14 @@
 #include "engine/ui/ui.h"
 #include "game/board/cell_components.h"
 #include "game/collection/bag_data.h"
+#include "game/collection/bag_manager.h"
+#include "game/collection/catalogue.h"
+#include "game/common/base_utils.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
 #include "game/screens/audio_manager.h"
-#include "game/screens/collection_texts.h"
+#include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
-#include "game/screens/screen_anim.h"
-#include "game/screens/ui_kit.h"
 
 namespace dw {
 
@@ -37,37 +38,34 @@ BagFragmentInfo* Progress(DreamFragmentType type) {
     return nullptr;
 }
 
-// Until the story set arrives with the catalogue: the story has one fragment per piece, and
-// a fragment's text is the one stored with it in the bag.
-size_t FragmentCount(DreamFragmentType type);
-
-std::string FragmentContent(DreamFragmentType type, int id) {
-    if (const BagFragmentInfo* progress = Progress(type))
-        for (const DreamFragmentInfo& f : progress->list)
-            if (f.id == id) return f.content;
-    return "";
+const Story* StoryOf(DreamFragmentType type) {
+    MenuManager* menu = MenuManager::Instance();
+    const PlotData* plot = menu ? menu->plotData.get() : nullptr;
+    if (!plot) return nullptr;
+    switch (type) {
+        case DreamFragmentType::Horse:
+            return &plot->horseStory;
+        case DreamFragmentType::Help:
+            return &plot->helpStory;
+        case DreamFragmentType::Bread:
+            return &plot->breadStory;
+    }
+    return nullptr;
 }
 
+// The bag holds at least as many fragments of the story as the story has. A story set that
+// failed to load, or a story without fragments, has nothing to assemble.
 bool HoldsEveryFragment(DreamFragmentType type) {
     const BagFragmentInfo* progress = Progress(type);
-    const size_t needed = FragmentCount(type);
-    return progress && needed > 0 && progress->list.size() >= needed;
-}
-
-const CollectionTexts& Texts() {
-    return CollectionTextsFor(Config::language);
+    const Story* story = StoryOf(type);
+    return progress && story && !story->dreamFragmentInfos.empty() &&
+           progress->list.size() >= story->dreamFragmentInfos.size();
 }
 
 void SetPieceHitTest(Node* list) {
     if (!list) return;
     for (const auto& piece : list->children())
         if (auto* image = piece->GetComponent<Image>()) image->alphaHitThreshold = kPieceHitAlpha;
-}
-
-size_t FragmentCount(DreamFragmentType type) {
-    StoryManager* stories = StoryManager::Instance();
-    Node* list = stories ? stories->FragmentList(type) : nullptr;
-    return list ? static_cast<size_t>(list->childCount()) : 0;
 }
 
 }  // namespace
@@ -166,19 +164,20 @@ void StoryManager::SwitchStoryList(bool isOn, DreamFragmentType type, Node* nowB
 void StoryManager::SynthesisBtnIsHandle() {
     BagFragmentInfo* progress = Progress(nowStory);
     if (!progress) return;
+    const Story* story = StoryOf(nowStory);
     if (synthesisBtn) synthesisBtn->node()->SetActive(HoldsEveryFragment(nowStory));
-    if (synthesisBtnText) ui_kit::SetText(synthesisBtnText, Texts().synthesis);
+    if (synthesisBtnText) ShowText(synthesisBtnText, CurrentLanguageData().synthesis);
 
     if (progress->isComplete) {
         if (synthesisBtn) synthesisBtn->node()->SetActive(false);
-        ui_kit::SetText(description, "");
+        ShowText(description, story ? StoryText(story->completeStory) : "");
         return;
     }
     if (progress->list.empty()) {
-        ui_kit::SetText(description, Texts().storyDefaultDescription);
+        ShowText(description, CurrentLanguageData().storyDefaultDescription);
         return;
     }
-    ui_kit::SetText(description, Texts().selectFragmentDescription);
+    ShowText(description, CurrentLanguageData().selectFragmentDescription);
     // Copied: a reveal never changes the list, but the loop must not depend on that.
     const std::vector<DreamFragmentInfo> held = progress->list;
     for (const DreamFragmentInfo& fragment : held) UpdateStory(fragment.id, nowStory);
@@ -187,7 +186,7 @@ void StoryManager::SynthesisBtnIsHandle() {
 void StoryManager::UpdateStory(int fragmentId, DreamFragmentType fragmentType) {
     Node* list = FragmentList(fragmentType);
     if (!list) return;
-    const std::string text = FragmentContent(fragmentType, fragmentId);
+    const std::string text = BaseUtils::GetFragmentInfo(fragmentType, fragmentId).content;
     for (const auto& child : list->children()) {
         auto* fragment = child->GetComponent<DreamFragmentController>();
         if (!fragment || fragment->fragmentId != fragmentId) continue;
@@ -197,7 +196,7 @@ void StoryManager::UpdateStory(int fragmentId, DreamFragmentType fragmentType) {
             button->onClick.RemoveAllListeners();
             button->onClick.AddListener([this, text] {
                 Click();
-                ui_kit::SetText(description, text);
+                ShowText(description, text);
             });
         }
         return;
@@ -217,7 +216,8 @@ void StoryManager::SynthesisCompleteStory() {
     BagFragmentInfo* progress = Progress(nowStory);
     MenuManager* menu = MenuManager::Instance();
     progress->isComplete = true;
-    ui_kit::SetText(description, "");
+    const Story* story = StoryOf(nowStory);
+    ShowText(description, story ? StoryText(story->completeStory) : "");
     ShowWholePicture(nowStory);
     if (Node* list = FragmentList(nowStory))
         for (const auto& piece : list->children()) piece->SetActive(false);

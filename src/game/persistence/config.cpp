@@ -6,6 +6,7 @@
 #include "engine/files.h"
 #include "engine/json_record.h"
 #include "engine/log.h"
+#include "engine/save_writer.h"
 #include "game/board/level_checks.h"
 #include "game/persistence/data.h"
 
@@ -13,18 +14,23 @@ namespace dw {
 
 namespace {
 
+// The record is encoded here, on the game thread, into buffers kept from save to save; the
+// writer thread creates the folder and replaces the file.
 template <class T>
-void Save(const T& record, const std::string& folder, const std::string& file) {
-    if (!Files::CreateDirectories(folder)) {
-        Log::Error("cannot create the save folder " + folder);
-        return;
-    }
-    if (Files::WriteAtomic(file, WrapEnvelope(ToJson(record)))) Log::Info("存档成功");
+void Save(const T& record, const std::string& file) {
+    static std::string json;
+    json.clear();
+    AppendJson(json, record);
+    std::string bytes = SaveWriter::TakeBuffer();
+    WrapEnvelope(json, bytes);
+    SaveWriter::Write(file, std::move(bytes));
+    Log::Info("存档成功");
 }
 
 // A file that cannot be used is kept for inspection but out of the way, so the next save
 // starts clean and the next start does not trip over it again.
 void MoveAside(const std::string& file, const std::string& why) {
+    SaveWriter::Flush();
     if (auto aside = Files::Quarantine(file))
         Log::Warning("save file " + file + " does not decode (" + why + "); moved to " + *aside);
     else
@@ -52,6 +58,8 @@ bool Acceptable(SkinData& skins, const std::string&, std::string* why) {
 
 template <class T>
 T& Load(T& record, const std::string& file) {
+    // A save still on its way to the disk is what the file holds.
+    SaveWriter::Flush();
     Files::ReadFailure failure;
     std::string why;
     const auto bytes = Files::ReadAll(file, Files::kMaxReadBytes, &failure, &why);
@@ -112,7 +120,7 @@ std::string Printable(std::string_view name) {
 }  // namespace
 
 void Config::SaveBagData(const BagData& bagData) {
-    Save(bagData, Data::bagDataPath(), Data::bagDataTotalPath());
+    Save(bagData, Data::bagDataTotalPath());
 }
 
 BagData& Config::LoadBagData(BagData& bagData) {
@@ -120,8 +128,7 @@ BagData& Config::LoadBagData(BagData& bagData) {
 }
 
 void Config::SavePlayerData(const PlayerData& playerData) {
-    const std::string folder = Data::playerDataPath();
-    Save(playerData, folder, folder + "/playerData.text");
+    Save(playerData, Data::playerDataPath() + "/playerData.text");
 }
 
 PlayerData& Config::LoadPlayerData(PlayerData& playerData) {
@@ -133,7 +140,7 @@ void Config::SaveLevelData(const LevelData& levelData, std::string_view levelNam
         Log::Error("refusing to save map \"" + Printable(levelName) + "\": not a usable file name");
         return;
     }
-    Save(levelData, Data::levelDataPath(), LevelFile(levelName));
+    Save(levelData, LevelFile(levelName));
 }
 
 LevelData& Config::LoadLevelData(LevelData& levelData, std::string_view levelName) {
@@ -145,8 +152,7 @@ LevelData& Config::LoadLevelData(LevelData& levelData, std::string_view levelNam
 }
 
 void Config::SaveSkinData(const SkinData& skinData) {
-    const std::string folder = Data::skinDataPath();
-    Save(skinData, folder, folder + "/skinData.text");
+    Save(skinData, Data::skinDataPath() + "/skinData.text");
 }
 
 SkinData& Config::LoadSkinData(SkinData& skinData) {

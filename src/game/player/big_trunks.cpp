@@ -17,25 +17,6 @@ namespace dw {
 
 namespace {
 
-bool IsFloating(FloorType t) {
-    return t == FloorType::HorizontalWaterTrunk || t == FloorType::VerticalWaterTrunk;
-}
-
-// What a big trunk cannot slide into.
-bool BlocksSlide(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::BigTree:
-        case FloorType::Stump:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
 FloorController* HalfCell(Node* half) {
     return half ? half->GetComponent<FloorController>() : nullptr;
 }
@@ -43,7 +24,7 @@ FloorController* HalfCell(Node* half) {
 // Each half's cell is read again from where it lies before a slide shifts it: undo restores
 // poses and cells but not these numbers, and a roll leaves them behind, so a slide after
 // either would otherwise pick the wrong half to join a floating trunk.
-void SeatHalves(MapController& map, Node* axis, const FloorInfo& F, const FloorInfo& L1) {
+void SeatHalves(MapController& map, Node* axis, const FloorInfo& pushedCell, const FloorInfo& next) {
     auto distanceTo = [&](const Vec3& p, const FloorInfo& cell) {
         return std::hypot(p.x - static_cast<float>(cell.Y), p.z - static_cast<float>(cell.X));
     };
@@ -51,7 +32,7 @@ void SeatHalves(MapController& map, Node* axis, const FloorInfo& F, const FloorI
         FloorController* f = HalfCell(child.get());
         if (!f) continue;
         const Vec3 p = map.node()->InverseTransformPoint(child->position());
-        const FloorInfo& cell = distanceTo(p, F) <= distanceTo(p, L1) ? F : L1;
+        const FloorInfo& cell = distanceTo(p, pushedCell) <= distanceTo(p, next) ? pushedCell : next;
         f->x = cell.X;
         f->y = cell.Y;
     }
@@ -66,11 +47,11 @@ void ShiftHalves(Node* axis, const TrunkAxis& trunk, PlayerDirection d) {
 
 // The half that comes to lie on the cell the slide's far half leaves: the one that joins the
 // floating trunk there.
-Node* JoiningHalf(Node* axis, const TrunkAxis& trunk, const FloorInfo& L1) {
+Node* JoiningHalf(Node* axis, const TrunkAxis& trunk, const FloorInfo& next) {
     Node* picked = nullptr;
     for (const auto& child : axis->children()) {
         FloorController* f = HalfCell(child.get());
-        if (f && trunk.Coordinate(*f) == trunk.Coordinate(L1)) picked = child.get();
+        if (f && trunk.Coordinate(*f) == trunk.Coordinate(next)) picked = child.get();
     }
     return picked ? picked : axis->FindChild("Down");
 }
@@ -88,9 +69,9 @@ void StepAfter(PlayerManager& pm) {
 
 void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
     FloorInfo* pushed = nullptr;
-    Node* A = PushedTrunkPivot(pm, "big trunk", &pushed);
-    if (!A) return;
-    FloorInfo& F = *pushed;
+    Node* pivot = PushedTrunkPivot(pm, "big trunk", &pushed);
+    if (!pivot) return;
+    FloorInfo& pushedCell = *pushed;
     const PlayerDirection direction = pm.playerDirection;
     const bool along = trunk.Along(direction);
 
@@ -106,7 +87,7 @@ void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
 
     if (!along) {
         pm.SwitchAnimation("Chop", 0);
-        pm.RollTrunk(F, 0);
+        pm.RollTrunk(pushedCell, 0);
         if (pm.isRaft) pm.PushRaft();
         return;
     }
@@ -119,84 +100,84 @@ void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
 
     // Along its length the other half lies one cell ahead; a trunk whose other half is not
     // there (or lies past the edge) holds like a rock.
-    if (!pm.TargetInGrid(1) || pm.GetTargetFloorType(1).Target != F.Target) {
+    if (!pm.TargetInGrid(1) || pm.GetTargetFloorType(1).Target != pushedCell.Target) {
         pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(A, 0);
+        pm.HorizontalObstacle(pivot, 0);
         return;
     }
-    FloorInfo& L1 = pm.GetTargetFloorType(1);
+    FloorInfo& next = pm.GetTargetFloorType(1);
     // Past the map's edge this is a blocker that belongs to no grid.
-    FloorInfo& L2 = pm.GetTargetFloorType(2);
+    FloorInfo& beyond = pm.GetTargetFloorType(2);
 
-    if (BlocksSlide(L2.Type) || trunk.Parallel(L2.Type)) {
+    if (TraitsOf(beyond.Type).blocksSlide || trunk.Parallel(beyond.Type)) {
         pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(A, 0);
+        pm.HorizontalObstacle(pivot, 0);
         return;
     }
-    if (trunk.Crossing(L2.Type)) {
+    if (trunk.Crossing(beyond.Type)) {
         // The trunk in front rolls away; this one only bumps.
         pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(A, 0);
-        pm.RollTrunk(L2, 0);
+        pm.HorizontalObstacle(pivot, 0);
+        pm.RollTrunk(beyond, 0);
         return;
     }
 
-    pm.GetItems(L2);
-    SeatHalves(*pm.nowMap, A, F, L1);
-    pm.targets.push_back(A);
-    pm.curFloorInfos.push_back(F);
-    pm.curFloorInfos.push_back(L1);
-    pm.newFloorInfos.push_back(L2);
-    ShiftHalves(A, trunk, direction);
+    pm.GetItems(beyond);
+    SeatHalves(*pm.nowMap, pivot, pushedCell, next);
+    pm.targets.push_back(pivot);
+    pm.curFloorInfos.push_back(pushedCell);
+    pm.curFloorInfos.push_back(next);
+    pm.newFloorInfos.push_back(beyond);
+    ShiftHalves(pivot, trunk, direction);
 
-    Node* root = F.Target;
-    if (F.DefaultType == FloorType::Water) {
+    Node* root = pushedCell.Target;
+    if (pushedCell.DefaultType == FloorType::Water) {
         // The near half bridged water: the trunk slides on and the water opens behind it.
         pm.ExecuteTreeCommand(false);
-        pm.MoveBigTrunk(A, false);
-        L2.Type = trunk.LyingBig();
-        L2.Target = root;
-        F.Type = FloorType::Water;
+        pm.MoveBigTrunk(pivot, false);
+        beyond.Type = trunk.LyingBig();
+        beyond.Target = root;
+        pushedCell.Type = FloorType::Water;
         pm.SwitchAnimation("PushLow", 0);
-    } else if (IsFloating(L1.DefaultType) && IsFloating(L2.Type)) {
+    } else if (TraitsOf(next.DefaultType).floatingLog && TraitsOf(beyond.Type).floatingLog) {
         // Both halves come down on floating trunks: one raft of two cells.
-        GatherHalves(pm, A);
-        pm.SetWaterTrunkRotateAnim(A, L2, trunk.Roll(), false, true);
+        GatherHalves(pm, pivot);
+        pm.SetWaterTrunkRotateAnim(pivot, beyond, trunk.Roll(), false, true);
         pm.ExecuteTreeCommand(false);
-        pm.MoveBigTrunk(A, true);
-        Node* joined = L1.Target;
-        L1.Type = L2.Type = FloorType::Raft;
-        L2.Target = joined;
-        F.Type = FloorType::Normal;
+        pm.MoveBigTrunk(pivot, true);
+        Node* joined = next.Target;
+        next.Type = beyond.Type = FloorType::Raft;
+        beyond.Target = joined;
+        pushedCell.Type = FloorType::Normal;
         StepAfter(pm);
-    } else if (IsFloating(L1.DefaultType)) {
+    } else if (TraitsOf(next.DefaultType).floatingLog) {
         // The half that comes onto the floating trunk joins it; the other floats beyond.
-        GatherHalves(pm, A);
-        pm.SetWaterTrunkRotateAnim(JoiningHalf(A, trunk, L1), L1, trunk.Roll(), false, false);
+        GatherHalves(pm, pivot);
+        pm.SetWaterTrunkRotateAnim(JoiningHalf(pivot, trunk, next), next, trunk.Roll(), false, false);
         pm.ExecuteTreeCommand(false);
-        pm.MoveBigTrunk(A, true);
-        L1.Type = FloorType::Raft;
-        L2.Type = trunk.Floating();
-        L2.Target = root;
-        F.Type = FloorType::Normal;
+        pm.MoveBigTrunk(pivot, true);
+        next.Type = FloorType::Raft;
+        beyond.Type = trunk.Floating();
+        beyond.Target = root;
+        pushedCell.Type = FloorType::Normal;
         StepAfter(pm);
-    } else if (L1.DefaultType != FloorType::Water || L2.Type != FloorType::Water) {
+    } else if (next.DefaultType != FloorType::Water || beyond.Type != FloorType::Water) {
         pm.ExecuteTreeCommand(false);
-        pm.MoveBigTrunk(A, false);
-        L2.Type = trunk.LyingBig();
-        L2.Target = root;
-        F.Type = FloorType::Normal;
+        pm.MoveBigTrunk(pivot, false);
+        beyond.Type = trunk.LyingBig();
+        beyond.Target = root;
+        pushedCell.Type = FloorType::Normal;
         StepAfter(pm);
     } else {
         // The far half bridged water and open water lies ahead: the trunk slides in and floats
         // there for good.
         pm.ExecuteTreeCommand(false);
-        pm.MoveBigTrunk(A, true);
-        for (FloorInfo* cell : {&L1, &L2}) {
+        pm.MoveBigTrunk(pivot, true);
+        for (FloorInfo* cell : {&next, &beyond}) {
             cell->Type = cell->DefaultType = trunk.Floating();
             cell->Target = cell->DefaultTarget = root;
         }
-        F.Type = FloorType::Normal;
+        pushedCell.Type = FloorType::Normal;
         StepAfter(pm);
     }
 }

@@ -12,35 +12,6 @@ namespace dw {
 
 namespace {
 
-bool KeepsDefaultTarget(FloorType t) {
-    switch (t) {
-        case FloorType::SmallTree:
-        case FloorType::BigTree:
-        case FloorType::DreamFragment:
-        case FloorType::Article:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Cells whose node is not a tree: the reset leaves their pose and foliage alone.
-bool IsNotATreeCell(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::DreamFragment:
-        case FloorType::Article:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-        case FloorType::Transmit:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The pivot of a tree, also when it has left its tree to join another trunk's pivot on a
 // raft: the player controller gathered every tree's pivot of this map while it was home.
 Node* TreeAxis(const PlayerManager& pm, Node* tree) {
@@ -53,13 +24,6 @@ Node* TreeAxis(const PlayerManager& pm, Node* tree) {
             axis->name() == "CentralAxis")
             return axis;
     }
-    return nullptr;
-}
-
-// The map a node belongs to: the first map controller at or above it.
-MapController* OwningMap(Node* n) {
-    for (; n; n = n->parent())
-        if (auto* map = n->GetComponent<MapController>()) return map;
     return nullptr;
 }
 
@@ -119,14 +83,11 @@ void PlayerManager::ResetCurrentMap() {
     // Contents back: native cells take their built node again, and log pieces go home.
     for (int x = 0; x < map.x; ++x)
         for (int y = 0; y < map.y; ++y) {
-            if (LevelAsset* level = map.nowLevelData)
-                if (x < static_cast<int>(level->allFloor.size()) &&
-                    y < static_cast<int>(level->allFloor[x].nowRow.size()))
-                    level->allFloor[x].nowRow[y].isOtherTrunk = false;
+            if (CreateFloorInfo* record = map.LevelCell(x, y)) record->isOtherTrunk = false;
             FloorInfo& cell = map.At(x, y);
             if (!cell.NowMapStatus) continue;  // another map's raft stays as it is
             cell.Target =
-                cell.DefaultTarget && KeepsDefaultTarget(cell.DefaultType) ? cell.DefaultTarget : nullptr;
+                cell.DefaultTarget && TraitsOf(cell.DefaultType).keepsNode ? cell.DefaultTarget : nullptr;
             if (!cell.Target) continue;
             // A pivot that joined another trunk on a raft comes back to its own tree first.
             if (!cell.Target->FindChild("CentralAxis"))
@@ -149,7 +110,7 @@ void PlayerManager::ResetCurrentMap() {
         for (int y = 0; y < map.y; ++y) {
             FloorInfo& cell = map.At(x, y);
             if (!cell.NowMapStatus) continue;
-            if (cell.Target && !IsNotATreeCell(cell.Type)) {
+            if (cell.Target && !TraitsOf(cell.Type).notATree) {
                 if (Node* foliage = cell.Target->FindChild("shuye")) foliage->SetActive(true);
                 if (Node* axis = cell.Target->FindChild("CentralAxis")) {
                     axis->SetLocalEulerAngles(Vec3(0.0f));
@@ -187,10 +148,7 @@ void PlayerManager::SetDefaultStatus(MapController* mapController, int targetX, 
     to.Target = from.Target;
     to.DefaultTarget = from.DefaultTarget;
     to.NowMapStatus = false;
-    if (LevelAsset* level = mapController->nowLevelData)
-        if (targetX < static_cast<int>(level->allFloor.size()) &&
-            targetY < static_cast<int>(level->allFloor[targetX].nowRow.size()))
-            level->allFloor[targetX].nowRow[targetY].nowMapStatus = false;
+    if (CreateFloorInfo* record = mapController->LevelCell(targetX, targetY)) record->nowMapStatus = false;
 }
 
 }  // namespace dw

@@ -8,6 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
+#include "game/player/directions.h"
 #include "game/player/player_manager.h"
 #include "game/player/roll_trunk_data.h"
 #include "game/undo/command_manager.h"
@@ -16,10 +17,6 @@
 namespace dw {
 
 namespace {
-
-bool AlongRows(PlayerDirection d) {
-    return d == PlayerDirection::Top || d == PlayerDirection::Down;
-}
 
 Node* Pivot(Node* root) {
     return root ? root->FindChild("CentralAxis") : nullptr;
@@ -150,55 +147,54 @@ FloorInfo CellOf(Node* half) {
 }  // namespace
 
 void PlayerManager::SetLiftTarget(Node* target, int distance, bool setCentralAxis) {
-    Node* P = Pivot(target);
-    if (!P) return;
-    FloorInfo& L = GetTargetFloorType(distance);
+    Node* pivot = Pivot(target);
+    if (!pivot) return;
+    FloorInfo& landing = GetTargetFloorType(distance);
     const PlayerDirection d = playerDirection;
     SetCentralAxis(target, setCentralAxis);
     SequencePtr seq = NewSequence();
     moveTrunk = GetMoveTrunkPosition();
 
-    if (L.Type == FloorType::Water) {
+    if (landing.Type == FloorType::Water) {
         // Slides in over its far end, rocks, sinks and floats up.
         const float slide = d == PlayerDirection::Top || d == PlayerDirection::Right ? 1.05f : -1.05f;
         const int axis = AlongRows(d) ? 2 : 0;
         if (d != PlayerDirection::Stop)
-            seq->Insert(0.0, (axis == 2 ? DoLocalMoveZ(P, slide, 0.7) : DoLocalMoveX(P, slide, 0.7))
+            seq->Insert(0.0, (axis == 2 ? DoLocalMoveZ(pivot, slide, 0.7) : DoLocalMoveX(pivot, slide, 0.7))
                                  ->SetRelative()
                                  ->SetEase(Ease::Linear));
-        seq->Insert(0.0, TipTween(P, d));
-        seq->Insert(0.0, DoLocalMoveY(P, -0.5f, 0.5)->SetEase(Ease::Linear));
-        seq->Insert(0.7, DoLocalMoveY(P, -0.25f, 0.2)->SetEase(Ease::Linear));
+        seq->Insert(0.0, TipTween(pivot, d));
+        seq->Insert(0.0, DoLocalMoveY(pivot, -0.5f, 0.5)->SetEase(Ease::Linear));
+        seq->Insert(0.7, DoLocalMoveY(pivot, -0.25f, 0.2)->SetEase(Ease::Linear));
         const Template* splash = fallWater;
-        PlayerTimer(0.5f, [splash, target, P] {
-            if (!splash || target->isDestroyed() || P->isDestroyed()) return;
+        PlayerTimer(0.5f, [splash, target, pivot] {
+            if (!splash || target->isDestroyed() || pivot->isDestroyed()) return;
             Node* fx = splash->Instantiate(target);
-            fx->SetLocalPosition(P->localPosition());
+            fx->SetLocalPosition(pivot->localPosition());
             fx->SetLocalEulerAngles(Vec3(0.0f));
             fx->SetLocalScale(Vec3(0.5f));
         });
     } else {
         // Set down flat on its new cell; a stump holds it one trunk's thickness up.
-        seq->Insert(0.0, DoLocalRotate(P, Vec3(0.0f), 0.35, RotateMode::Fast)->SetEase(Ease::Linear));
-        seq->Insert(0.0, DoLocalMoveX(P, moveTrunk.x, 0.25)->SetRelative()->SetEase(Ease::Linear));
-        seq->Insert(0.0, DoLocalMoveZ(P, moveTrunk.z, 0.25)->SetRelative()->SetEase(Ease::Linear));
-        seq->Insert(
-            0.0,
-            DoLocalMoveY(P, L.Type == FloorType::Stump ? trunkWidth : 0.0f, 0.25)->SetEase(Ease::Linear));
+        seq->Insert(0.0, DoLocalRotate(pivot, Vec3(0.0f), 0.35, RotateMode::Fast)->SetEase(Ease::Linear));
+        seq->Insert(0.0, DoLocalMoveX(pivot, moveTrunk.x, 0.25)->SetRelative()->SetEase(Ease::Linear));
+        seq->Insert(0.0, DoLocalMoveZ(pivot, moveTrunk.z, 0.25)->SetRelative()->SetEase(Ease::Linear));
+        seq->Insert(0.0, DoLocalMoveY(pivot, landing.Type == FloorType::Stump ? trunkWidth : 0.0f, 0.25)
+                             ->SetEase(Ease::Linear));
     }
     SaveLevelAnim(1.0f);
     seq->SetId(1);
 }
 
 void PlayerManager::SetLiftRaft(Node* target, FloorInfo& targetFloorInfo, bool setCentralAxis) {
-    Node* P = Pivot(target);
-    if (!P) return;
+    Node* pivot = Pivot(target);
+    if (!pivot) return;
     const PlayerDirection d = playerDirection;
     // The record is built after the pivot is re-seated, so the pivot's and the log body's poses
     // from before it are added to it: undo then leaves the trunk arranged as it was, not only
     // placed where it was.
-    Node* body = P->FindChild("shugan1");
-    const Vec3 pivotPos = P->localPosition(), pivotEuler = P->localEulerAngles();
+    Node* body = pivot->FindChild("shugan1");
+    const Vec3 pivotPos = pivot->localPosition(), pivotEuler = pivot->localEulerAngles();
     const Vec3 bodyPos = body ? body->localPosition() : Vec3(0.0f);
     const Vec3 bodyEuler = body ? body->localEulerAngles() : Vec3(0.0f);
     SetCentralAxis(target, setCentralAxis);
@@ -206,17 +202,17 @@ void PlayerManager::SetLiftRaft(Node* target, FloorInfo& targetFloorInfo, bool s
     // Like the arrival it goes with, the rocking is brought to its end by the next trunk move.
     seq->SetId(1);
     moveTrunk = GetMoveTrunkPosition();
-    SetWaterTrunkRotateAnim(P, targetFloorInfo, AlongRows(d) ? RollTrunkType::X : RollTrunkType::Y, true,
+    SetWaterTrunkRotateAnim(pivot, targetFloorInfo, AlongRows(d) ? RollTrunkType::X : RollTrunkType::Y, true,
                             false);
     ExecuteTreeCommand(false);
     if (auto* commands = CommandManager::Instance(); commands && !commands->commandStack.empty())
         if (auto record = std::dynamic_pointer_cast<TransformCommand>(commands->commandStack.back())) {
-            record->AddTarget(P, pivotPos, pivotEuler);
-            if (body && body->parent() == P) record->AddTarget(body, bodyPos, bodyEuler);
+            record->AddTarget(pivot, pivotPos, pivotEuler);
+            if (body && body->parent() == pivot) record->AddTarget(body, bodyPos, bodyEuler);
         }
-    seq->Insert(0.0, TipTween(P, d));
-    seq->Insert(0.0, DoLocalMoveY(P, -0.5f, 0.5)->SetEase(Ease::Linear));
-    seq->Insert(0.7, DoLocalMoveY(P, -0.25f, 0.2)->SetEase(Ease::Linear));
+    seq->Insert(0.0, TipTween(pivot, d));
+    seq->Insert(0.0, DoLocalMoveY(pivot, -0.5f, 0.5)->SetEase(Ease::Linear));
+    seq->Insert(0.7, DoLocalMoveY(pivot, -0.25f, 0.2)->SetEase(Ease::Linear));
     // The new raft must survive a quit before the next move saves; a timer of a second still
     // fires if the next move comes first.
     SaveLevelAnim(1.0f);
@@ -226,142 +222,152 @@ void PlayerManager::RollTrunkRaftStatus(FloorInfo& floorInfo, const dw::RollTrun
                                         const dw::RollTrunkData& rollTrunkData1,
                                         const dw::RollTrunkData& rollTrunkData2, int adjoinType, bool isBig,
                                         float delay) {
-    Node* P = Pivot(floorInfo.Target);
-    if (!P) {
+    Node* pivot = Pivot(floorInfo.Target);
+    if (!pivot) {
         Log::Warning("A rolling trunk without a pivot cannot join a raft");
         return;
     }
-    const dw::RollTrunkFloorData F = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
-    if (!F.nowFloor || !F.bigFloor || !F.nowTargetFloor || !F.bigTargetFloor) return;
+    const dw::RollTrunkFloorData cells = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
+    if (!cells.nowFloor || !cells.bigFloor || !cells.nowTargetFloor || !cells.bigTargetFloor) return;
     const PlayerDirection d = playerDirection;
-    const FloorType W = rollTrunkData.targetType;
-    const int N = rollTrunkData.moveNum;
-    const FloorType T1 = rollTrunkData1.floorType;
-    const FloorType T2 = rollTrunkData2.floorType;
-    const Vec3 R = GetRaftAnimPosition(d);
-    const double shiftAt = N * 0.2 - 0.1;                // the floating trunks make room
-    const double joinAt = (N + 1) * 0.2 + 0.05 + delay;  // the rolling trunk joins them
+    const FloorType targetType = rollTrunkData.targetType;
+    const int moveNum = rollTrunkData.moveNum;
+    const FloorType firstType = rollTrunkData1.floorType;
+    const FloorType secondType = rollTrunkData2.floorType;
+    const Vec3 raftShift = GetRaftAnimPosition(d);
+    const double shiftAt = moveNum * 0.2 - 0.1;                // the floating trunks make room
+    const double joinAt = (moveNum + 1) * 0.2 + 0.05 + delay;  // the rolling trunk joins them
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
 
     // 1. The record holds every node that moves or joins, and every ripple that may show.
-    targets.push_back(P);
-    Node* Q = Pivot(F.nowTargetFloor->Target);
-    if (Q) {
-        if (Q->childCount() >= 2) {
-            for (int i = 0; i < Q->childCount(); ++i) {
-                Gather(targets, Q->FindChild("Top"));
-                Gather(targets, Q->FindChild("Down"));
-                Gather(raftEffects, Q->Find("Top/Effects"));
-                Gather(raftEffects, Q->Find("Down/Effects"));
+    targets.push_back(pivot);
+    Node* floatingPivot = Pivot(cells.nowTargetFloor->Target);
+    if (floatingPivot) {
+        if (floatingPivot->childCount() >= 2) {
+            for (int i = 0; i < floatingPivot->childCount(); ++i) {
+                Gather(targets, floatingPivot->FindChild("Top"));
+                Gather(targets, floatingPivot->FindChild("Down"));
+                Gather(raftEffects, floatingPivot->Find("Top/Effects"));
+                Gather(raftEffects, floatingPivot->Find("Down/Effects"));
             }
         } else {
-            targets.push_back(Q);
-            Gather(raftEffects, Q->Find("shugan1/Effects"));
+            targets.push_back(floatingPivot);
+            Gather(raftEffects, floatingPivot->Find("shugan1/Effects"));
         }
     }
-    curFloorInfos.push_back(*F.nowFloor);
-    newFloorInfos.push_back(*F.nowTargetFloor);
+    curFloorInfos.push_back(*cells.nowFloor);
+    newFloorInfos.push_back(*cells.nowTargetFloor);
     if (isBig) {
-        Gather(targets, P->FindChild("Down"));
-        Gather(targets, P->FindChild("Top"));
-        Gather(raftEffects, P->Find("Down/Effects"));
-        Gather(raftEffects, P->Find("Top/Effects"));
-        Gather(targets, Pivot(F.bigTargetFloor->Target));
-        curFloorInfos.push_back(*F.bigFloor);
-        newFloorInfos.push_back(*F.bigTargetFloor);
+        Gather(targets, pivot->FindChild("Down"));
+        Gather(targets, pivot->FindChild("Top"));
+        Gather(raftEffects, pivot->Find("Down/Effects"));
+        Gather(raftEffects, pivot->Find("Top/Effects"));
+        Gather(targets, Pivot(cells.bigTargetFloor->Target));
+        curFloorInfos.push_back(*cells.bigFloor);
+        newFloorInfos.push_back(*cells.bigTargetFloor);
     } else {
-        Gather(raftEffects, P->Find("shugan1/Effects"));
+        Gather(raftEffects, pivot->Find("shugan1/Effects"));
     }
     ExecuteTreeCommand(false);
 
     // 2. The splash as the roll ends.
-    FallWater(P, (N - 1) * 0.2f + 0.05f + delay);
+    FallWater(pivot, (moveNum - 1) * 0.2f + 0.05f + delay);
 
     auto moveAside = [&](Node* floating) {
-        if (floating) nowTrunkAnim->Insert(shiftAt, DoLocalMove(floating, -R, 0.2)->SetRelative());
+        if (floating) nowTrunkAnim->Insert(shiftAt, DoLocalMove(floating, -raftShift, 0.2)->SetRelative());
     };
     // The floating halves in the rolling halves' lines make room.
     auto halvesMakeRoom = [&](Node* floating) {
         for (const auto& c : floating->children()) {
-            const FloorInfo down = CellOf(P->FindChild("Down"));
-            const FloorInfo top = CellOf(P->FindChild("Top"));
-            RollTrunkRaftAnim(*this, down, c.get(), -1, 0, N, delay, nullptr);
-            RollTrunkRaftAnim(*this, top, c.get(), -1, 0, N, delay, nullptr);
+            const FloorInfo down = CellOf(pivot->FindChild("Down"));
+            const FloorInfo top = CellOf(pivot->FindChild("Top"));
+            RollTrunkRaftAnim(*this, down, c.get(), -1, 0, moveNum, delay, nullptr);
+            RollTrunkRaftAnim(*this, top, c.get(), -1, 0, moveNum, delay, nullptr);
         }
     };
 
     bool secondHalf = false;
-    if (isBig && T1 == W && T2 == W) {
+    if (isBig && firstType == targetType && secondType == targetType) {
         // 3. Both halves on floating trunks lying the same way.
-        F.nowTargetFloor->Type = F.nowTargetFloor->DefaultType = FloorType::Raft;
-        F.bigTargetFloor->Type = F.bigTargetFloor->DefaultType = FloorType::Raft;
-        Node* down = P->Find("Down/Effects");
-        Node* top = P->Find("Top/Effects");
-        nowTrunkAnim->Insert(joinAt, DoLocalMove(P, R, 0.2)->SetRelative()->OnComplete([P, Q, down, top, d] {
-            if (!Q || P->isDestroyed() || Q->isDestroyed()) return;
-            P->SetParent(Q, true);
-            RollTrunkRaftEffect(d, down);
-            RollTrunkRaftEffect(d, top);
-        }));
-        moveAside(Q);
-    } else if (T1 == W) {
+        cells.nowTargetFloor->Type = cells.nowTargetFloor->DefaultType = FloorType::Raft;
+        cells.bigTargetFloor->Type = cells.bigTargetFloor->DefaultType = FloorType::Raft;
+        Node* down = pivot->Find("Down/Effects");
+        Node* top = pivot->Find("Top/Effects");
+        nowTrunkAnim->Insert(
+            joinAt, DoLocalMove(pivot, raftShift, 0.2)
+                        ->SetRelative()
+                        ->OnComplete([pivot, floatingPivot, down, top, d] {
+                            if (!floatingPivot || pivot->isDestroyed() || floatingPivot->isDestroyed())
+                                return;
+                            pivot->SetParent(floatingPivot, true);
+                            RollTrunkRaftEffect(d, down);
+                            RollTrunkRaftEffect(d, top);
+                        }));
+        moveAside(floatingPivot);
+    } else if (firstType == targetType) {
         // 4. The first part lands on a floating trunk lying the same way.
-        F.nowTargetFloor->Type = F.nowTargetFloor->DefaultType = FloorType::Raft;
+        cells.nowTargetFloor->Type = cells.nowTargetFloor->DefaultType = FloorType::Raft;
         if (isBig) {
-            if (Q) {
-                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Down"), 1, 0, N, delay, Q);
-                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Top"), 1, 0, N, delay, Q);
-                if (Q->childCount() < 2) {
-                    moveAside(Q);
+            if (floatingPivot) {
+                RollTrunkRaftAnim(*this, floorInfo, pivot->FindChild("Down"), 1, 0, moveNum, delay,
+                                  floatingPivot);
+                RollTrunkRaftAnim(*this, floorInfo, pivot->FindChild("Top"), 1, 0, moveNum, delay,
+                                  floatingPivot);
+                if (floatingPivot->childCount() < 2) {
+                    moveAside(floatingPivot);
                 } else {
-                    halvesMakeRoom(Q);
-                    F.bigTargetFloor->Target = F.bigFloor->Target;
+                    halvesMakeRoom(floatingPivot);
+                    cells.bigTargetFloor->Target = cells.bigFloor->Target;
                 }
             }
             secondHalf = true;
         } else {
-            nowTrunkAnim->Insert(shiftAt, DoMove(P, -R, 0.2)->SetRelative());
-            if (Q) {
-                JoinLater(P, P, Q, P->Find("shugan1/Effects"), d, joinAt);
-                if (Q->childCount() < 2) {
-                    moveAside(Q);
+            nowTrunkAnim->Insert(shiftAt, DoMove(pivot, -raftShift, 0.2)->SetRelative());
+            if (floatingPivot) {
+                JoinLater(pivot, pivot, floatingPivot, pivot->Find("shugan1/Effects"), d, joinAt);
+                if (floatingPivot->childCount() < 2) {
+                    moveAside(floatingPivot);
                 } else {
-                    RollTrunkRaftAnim(*this, floorInfo, Q->FindChild("Down"), -1, 0, N, delay, nullptr);
-                    RollTrunkRaftAnim(*this, floorInfo, Q->FindChild("Top"), -1, 0, N, delay, nullptr);
+                    RollTrunkRaftAnim(*this, floorInfo, floatingPivot->FindChild("Down"), -1, 0, moveNum,
+                                      delay, nullptr);
+                    RollTrunkRaftAnim(*this, floorInfo, floatingPivot->FindChild("Top"), -1, 0, moveNum,
+                                      delay, nullptr);
                 }
             }
         }
     } else {
-        F.nowTargetFloor->Type = W;
+        cells.nowTargetFloor->Type = targetType;
         secondHalf = isBig;
     }
 
     if (secondHalf) {
         // 5. The second half of a big trunk.
-        if (T2 == W) {
-            F.bigTargetFloor->Type = FloorType::Raft;
-            Node* Q2 = Pivot(F.bigTargetFloor->Target);
-            if (Q2) {
-                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Down"), 1, adjoinType, N, delay, Q2);
-                RollTrunkRaftAnim(*this, floorInfo, P->FindChild("Top"), 1, adjoinType, N, delay, Q2);
-                if (Q2->childCount() < 2) {
-                    moveAside(Q2);
+        if (secondType == targetType) {
+            cells.bigTargetFloor->Type = FloorType::Raft;
+            Node* secondFloatingPivot = Pivot(cells.bigTargetFloor->Target);
+            if (secondFloatingPivot) {
+                RollTrunkRaftAnim(*this, floorInfo, pivot->FindChild("Down"), 1, adjoinType, moveNum, delay,
+                                  secondFloatingPivot);
+                RollTrunkRaftAnim(*this, floorInfo, pivot->FindChild("Top"), 1, adjoinType, moveNum, delay,
+                                  secondFloatingPivot);
+                if (secondFloatingPivot->childCount() < 2) {
+                    moveAside(secondFloatingPivot);
                 } else {
-                    halvesMakeRoom(Q2);
-                    F.nowTargetFloor->Target = F.nowFloor->Target;
+                    halvesMakeRoom(secondFloatingPivot);
+                    cells.nowTargetFloor->Target = cells.nowFloor->Target;
                 }
             }
         } else {
-            F.bigTargetFloor->Type = W;
+            cells.bigTargetFloor->Type = targetType;
         }
     }
 
     // 6. The cells the trunk left.
-    F.nowFloor->Type = F.isStumpTrunk ? FloorType::Stump : F.nowFloor->DefaultType;
-    F.bigFloor->Type = F.isStumpTrunk ? FloorType::Stump : F.bigFloor->DefaultType;
+    cells.nowFloor->Type = cells.isStumpTrunk ? FloorType::Stump : cells.nowFloor->DefaultType;
+    cells.bigFloor->Type = cells.isStumpTrunk ? FloorType::Stump : cells.bigFloor->DefaultType;
 
     // 7.
-    SaveLevelAnim((N + 1) * 0.7f + 0.05f + delay);
+    SaveLevelAnim((moveNum + 1) * 0.7f + 0.05f + delay);
 }
 
 }  // namespace dw

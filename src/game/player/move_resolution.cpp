@@ -5,6 +5,7 @@
 #include "game/board/map_controller.h"
 #include "game/common/base_utils.h"
 #include "game/player/directions.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 #include "game/screens/menu_manager.h"
@@ -28,109 +29,120 @@ void OpenBoxPanel(PlayerManager& pm, FloorInfo& cell, bool used) {
         menu->OpenUnusedBox(cell);
 }
 
+// Walking into a rock kicks it; from a raft it is what the raft pushes off against.
+void WalkIntoObstacle(PlayerManager& pm) {
+    if (pm.isRaft) {
+        pm.SwitchAnimation("Chop", 0);
+        pm.PushRaft();
+    } else {
+        PlaySound(Sound::Kick);
+        pm.SwitchAnimation("Kick", 0);
+    }
+}
+
+// An upright small object falls over; from a raft the raft then pushes off it.
+void PushUpright(PlayerManager& pm, FloorInfo& target) {
+    pm.KillTrunkAnim();
+    pm.PushSmallTree(target, 1);
+    if (pm.isRaft) pm.PushRaft();
+}
+
+// A big tree is too heavy to fell from a raft: the raft pushes off it instead.
+void PushBigTreeOrRaft(PlayerManager& pm) {
+    pm.KillTrunkAnim();
+    if (pm.isRaft) {
+        pm.SwitchAnimation("Chop", 0);
+        pm.PushRaft();
+    } else {
+        pm.PushBigTree();
+    }
+}
+
+void StepOntoRaft(PlayerManager& pm) {
+    pm.KillTrunkAnim();
+    pm.MoveNormal();
+    pm.isRaft = true;
+}
+
+void StepOntoItem(PlayerManager& pm, FloorInfo& target) {
+    PlaySound(Sound::Article);
+    pm.MoveNormal();
+    pm.GetItems(target);
+}
+
+// A rule that moves a trunk first brings the last trunk animation to its end.
+void WithTrunkAnimDone(PlayerManager& pm, void (PlayerManager::*rule)()) {
+    pm.KillTrunkAnim();
+    (pm.*rule)();
+}
+
+// The rule for what stands on the target cell.
+void Dispatch(PlayerManager& pm, FloorInfo& target) {
+    switch (target.Type) {
+        case FloorType::Water:
+            return pm.MoveWater();
+        case FloorType::Normal:
+            return pm.MoveNormal();
+        case FloorType::Obstacle:
+            return WalkIntoObstacle(pm);
+        case FloorType::SmallTree:
+        case FloorType::StandTrunk:
+        case FloorType::StandStumpTrunk:
+            return PushUpright(pm, target);
+        case FloorType::HorizontalSmallTrunk:
+        case FloorType::HorizontalStumpTrunk:
+            return WithTrunkAnimDone(pm, &PlayerManager::MoveHorizontalTrunk);
+        case FloorType::VerticalSmallTrunk:
+        case FloorType::VerticalStumpTrunk:
+            return WithTrunkAnimDone(pm, &PlayerManager::MoveVerticalTrunk);
+        case FloorType::BigTree:
+            return PushBigTreeOrRaft(pm);
+        case FloorType::HorizontalBigTrunk:
+            return WithTrunkAnimDone(pm, &PlayerManager::MoveHorizontalBigTrunk);
+        case FloorType::VerticalBigTrunk:
+            return WithTrunkAnimDone(pm, &PlayerManager::MoveVerticalBigTrunk);
+        case FloorType::Stump:
+            return pm.MoveStump();
+        case FloorType::Raft:
+            return StepOntoRaft(pm);
+        case FloorType::HorizontalWaterTrunk:
+            return WithTrunkAnimDone(pm, &PlayerManager::MoveHorizontalWaterTrunk);
+        case FloorType::VerticalWaterTrunk:
+            return WithTrunkAnimDone(pm, &PlayerManager::MoveVerticalWaterTrunk);
+        case FloorType::DreamFragment:
+        case FloorType::Article:
+            return StepOntoItem(pm, target);
+        case FloorType::UnusedBox:
+            return OpenBoxPanel(pm, target, false);
+        case FloorType::UsedBox:
+            return OpenBoxPanel(pm, target, true);
+        case FloorType::Transmit:
+            return pm.MoveTransmit();
+    }
+}
+
 }  // namespace
 
 void PlayerManager::RoleMove(PlayerDirection direction) {
     auto* gm = GameManager::Instance();
     if ((gm && !gm->playerIsMove) || !nowMap) return;
-    tempX = nowX;
-    tempY = nowY;
+    MoveContext move = MoveContext::Start(*this, direction);
     playerDirection = direction;
-    rotate = GetMoveRotate();
-    moveTrunk = GetMoveTrunkPosition();
-    const GridStep s = StepOf(direction);
-    tempX += s.row;
-    tempY += s.col;
+    move.rotate = GetMoveRotate();
+    move.moveTrunk = GetMoveTrunkPosition();
+    move.ApplyTo(*this);
+    recorder = MoveRecorder{};
     if (!nowMap->InGrid(tempX, tempY)) {
+        // The crossing is found from the cell the player stands on, not from where a quick
+        // previous step has drawn it so far.
+        KillPlayerAnim();
         SwitchLevel();
         return;
     }
     FloorInfo& target = nowMap->At(tempX, tempY);
     if (isSitDown && target.Type != FloorType::Water) isSitDown = false;
     KillPlayerAnim();
-
-    switch (target.Type) {
-        case FloorType::Water:
-            MoveWater();
-            break;
-        case FloorType::Normal:
-            MoveNormal();
-            break;
-        case FloorType::Obstacle:
-            if (isRaft) {
-                SwitchAnimation("Chop", 0);
-                PushRaft();
-            } else {
-                PlaySound(Sound::Kick);
-                SwitchAnimation("Kick", 0);
-            }
-            break;
-        case FloorType::SmallTree:
-        case FloorType::StandTrunk:
-        case FloorType::StandStumpTrunk:
-            KillTrunkAnim();
-            PushSmallTree(target, 1);
-            if (isRaft) PushRaft();
-            break;
-        case FloorType::HorizontalSmallTrunk:
-        case FloorType::HorizontalStumpTrunk:
-            KillTrunkAnim();
-            MoveHorizontalTrunk();
-            break;
-        case FloorType::VerticalSmallTrunk:
-        case FloorType::VerticalStumpTrunk:
-            KillTrunkAnim();
-            MoveVerticalTrunk();
-            break;
-        case FloorType::BigTree:
-            KillTrunkAnim();
-            if (isRaft) {
-                SwitchAnimation("Chop", 0);
-                PushRaft();
-            } else {
-                PushBigTree();
-            }
-            break;
-        case FloorType::HorizontalBigTrunk:
-            KillTrunkAnim();
-            MoveHorizontalBigTrunk();
-            break;
-        case FloorType::VerticalBigTrunk:
-            KillTrunkAnim();
-            MoveVerticalBigTrunk();
-            break;
-        case FloorType::Stump:
-            MoveStump();
-            break;
-        case FloorType::Raft:
-            KillTrunkAnim();
-            MoveNormal();
-            isRaft = true;
-            break;
-        case FloorType::HorizontalWaterTrunk:
-            KillTrunkAnim();
-            MoveHorizontalWaterTrunk();
-            break;
-        case FloorType::VerticalWaterTrunk:
-            KillTrunkAnim();
-            MoveVerticalWaterTrunk();
-            break;
-        case FloorType::DreamFragment:
-        case FloorType::Article:
-            PlaySound(Sound::Article);
-            MoveNormal();
-            GetItems(target);
-            break;
-        case FloorType::UnusedBox:
-            OpenBoxPanel(*this, target, false);
-            break;
-        case FloorType::UsedBox:
-            OpenBoxPanel(*this, target, true);
-            break;
-        case FloorType::Transmit:
-            MoveTransmit();
-            break;
-    }
+    Dispatch(*this, target);
 }
 
 void PlayerManager::MoveNormal() {
@@ -237,6 +249,7 @@ void PlayerManager::SetFloorInfoCommand(Node* target, const FloorInfo& curFloorI
 
 void PlayerManager::ExecutePlayerCommand(Node* target) {
     auto record = std::make_shared<TransformCommand>();
+    record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
     record->AddTarget(target, target->localPosition(), target->localEulerAngles());
     if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);

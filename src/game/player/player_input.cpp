@@ -54,7 +54,12 @@ void PlayerManager::Start() {
                 if (auto* skins = SkinManager::Instance()) skins->CreatePlayerModel();
 }
 
+void PlayerManager::OnSingletonAwake() {
+    UndoSubject::SetCurrent(this);
+}
+
 void PlayerManager::OnSingletonDestroy() {
+    if (UndoSubject::Current() == this) UndoSubject::SetCurrent(nullptr);
     // The display outlives this scene; its buttons must not call a controller that is gone.
     for (Button* b : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
         if (b) b->onClick.RemoveAllListeners();

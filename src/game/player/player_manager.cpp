@@ -74,4 +74,25 @@ void PlayerManager::SetStandingFlagsFromCell() {
     }
 }
 
+void PlayerManager::RestoreStandingFlagsFromCell() {
+    const FloorInfo* cell = nowMap ? nowMap->Find(nowX, nowY) : nullptr;
+    switch (cell ? cell->Type : FloorType::Water) {
+        case FloorType::Stump:
+            isStump = true;
+            break;
+        case FloorType::HorizontalSmallTrunk:
+        case FloorType::VerticalSmallTrunk:
+        case FloorType::HorizontalBigTrunk:
+        case FloorType::VerticalBigTrunk:
+            isTrunk = true;
+            break;
+        default:
+            SetStandingFlagsFromCell();
+            return;
+    }
+    // A player who climbed from a stump onto a log stands on both; only a raft or a floating log
+    // under the player contradicts the cell.
+    isRaft = isHorizontalWaterTrunk = isVerticalWaterTrunk = false;
+}
+
 }  // namespace dw

@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "game/board/floor_info.h"
 #include "game/common/singleton.h"
+#include "game/undo/undo_subject.h"
 
 namespace dw {
 
@@ -29,7 +30,16 @@ enum class TreeObjectType : int { CentralAxis = 0, Trunk = 1, TrunkEffect = 2 };
 enum class PlayerDirection : int { Stop = 0, Top = 1, Down = 2, Left = 3, Right = 4 };
 enum class PlayerMoveAnim : int { Left = 0, Right = 1 };
 
-class PlayerManager : public Singleton<PlayerManager> {
+// The state of a move's undo record while it is gathered, besides the lists below: chains of
+// pushes and rolls passed on add to one record, which the last leg pushes.
+struct MoveRecorder {
+    int chainDepth = 0;         // falls of a chain still being resolved
+    int rollDepth = 0;          // rolls of a chain still being resolved
+    bool rollGathered = false;  // a roll passed on gathered cells not yet recorded
+    bool ChainOpen() const { return chainDepth > 0; }
+};
+
+class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
   public:
     PlayerDirection playerDirection = PlayerDirection::Stop;
     PlayerMoveAnim playerMoveAnim = PlayerMoveAnim::Left;
@@ -72,6 +82,7 @@ class PlayerManager : public Singleton<PlayerManager> {
     std::vector<FloorInfo*> trunkFloorInfo;
     std::vector<FloorInfo*> centralAxisFloorInfo;
     std::vector<FloorInfo*> raftEffectFloorInfo;
+    MoveRecorder recorder;
 
     int NowX() const { return nowX; }
     int NowY() const { return nowY; }
@@ -87,6 +98,7 @@ class PlayerManager : public Singleton<PlayerManager> {
     // Start-up and keys (player_input.cpp).
     void Start() override;
     void Update() override;
+    void OnSingletonAwake() override;
     void OnSingletonDestroy() override;
     void PlayerRotate();
     Vec3 GetMoveRotate() const;
@@ -114,6 +126,9 @@ class PlayerManager : public Singleton<PlayerManager> {
     void InitInfo();
     // Sets the one standing flag that the player's cell calls for and clears the others.
     void SetStandingFlagsFromCell();
+    // After an undo: the restored cell's flag is set and the flags it contradicts are cleared; on
+    // a stump or a log the other of the two is kept.
+    void RestoreStandingFlagsFromCell();
     // Whether a distance-d look from the target stays inside the grid.
     bool TargetInGrid(int distance) const;
 
@@ -193,6 +208,13 @@ class PlayerManager : public Singleton<PlayerManager> {
     void SetCentralAxis(Node* target, bool setCentralAxis);
     void ExecuteTreeCommand(bool isSwitchLevel);
     void ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo, const FloorInfo& newFloorInfo);
+
+    // The player's side of an undo (player_undo.cpp).
+    void BeginUndo() override;
+    void EndUndo() override;
+    MapController* CurrentMap() const override { return nowMap; }
+    void SetCurrentMap(MapController* map) override { nowMap = map; }
+    void RestorePlayerCell(int x, int y) override;
 
     // Item pickup, board side (items.cpp).
     void GetItems(FloorInfo& cell);

@@ -5,16 +5,14 @@
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
+#include "game/player/directions.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 
 namespace dw {
 
 namespace {
-
-bool AlongRows(PlayerDirection d) {
-    return d == PlayerDirection::Top || d == PlayerDirection::Down;
-}
 
 // Pushed Top or Down an object ends lying along the rows (Vertical), else along the columns.
 FloorType LyingType(PlayerDirection d) {
@@ -33,11 +31,6 @@ FloorType BigTrunkType(PlayerDirection d) {
 // A felled tree leaves its stump; a standing trunk leaves the ground (or the stump) it stood on.
 FloorType RemainderType(FloorType pushed) {
     return pushed == FloorType::StandTrunk ? FloorType::Normal : FloorType::Stump;
-}
-
-bool IsUpright(FloorType t) {
-    return t == FloorType::SmallTree || t == FloorType::BigTree || t == FloorType::StandTrunk ||
-           t == FloorType::StandStumpTrunk;
 }
 
 // What a falling object meets, one row of the push table each.
@@ -90,26 +83,11 @@ Landing LandingAt(PlayerManager& pm, int distance, bool isBig) {
     return Landing::Still;
 }
 
-// Set while a push knocks a standing trunk over: every leg of the chain gathers into the
-// lists, and the last leg pushes them as the move's one record.
-bool chainOpen = false;
-
-class ChainScope {
-  public:
-    ChainScope() : was_(chainOpen) { chainOpen = true; }
-    ~ChainScope() { chainOpen = was_; }
-    ChainScope(const ChainScope&) = delete;
-    ChainScope& operator=(const ChainScope&) = delete;
-
-  private:
-    bool was_;
-};
-
 // The record of one object's push. With its pieces, the log pieces under the pivot are
 // recorded too: the lift re-seats the pivot and moves them under it.
 void RecordObject(PlayerManager& pm, Node* axis, const FloorInfo& from, const FloorInfo& to,
                   bool withPieces) {
-    if (!chainOpen && !withPieces) {
+    if (!pm.recorder.ChainOpen() && !withPieces) {
         pm.ExecuteTreeCommand(axis, from, to);
         return;
     }
@@ -120,27 +98,6 @@ void RecordObject(PlayerManager& pm, Node* axis, const FloorInfo& from, const Fl
     pm.newFloorInfos.push_back(to);
     pm.ExecuteTreeCommand(false);
 }
-
-// What a completion needs of the move that started it; by the time it runs the controller
-// may already be resolving the next move.
-struct PushState {
-    MapController* map;
-    PlayerDirection direction;
-    int tempX, tempY;
-    Vec3 rotate, moveTrunk;
-
-    static PushState Of(const PlayerManager& pm) {
-        return {pm.nowMap, pm.playerDirection, pm.tempX, pm.tempY, pm.rotate, pm.moveTrunk};
-    }
-    void ApplyTo(PlayerManager& pm) const {
-        pm.nowMap = map;
-        pm.playerDirection = direction;
-        pm.tempX = tempX;
-        pm.tempY = tempY;
-        pm.rotate = rotate;
-        pm.moveTrunk = moveTrunk;
-    }
-};
 
 struct Cell {
     int row, col;
@@ -183,168 +140,216 @@ Node* ChildOf(Node* node, const char* name) {
     return node ? node->FindChild(name) : nullptr;
 }
 
+// One push of an upright object, as the fall rules below need it.
+struct TreePush {
+    FloorInfo& pushed;   // the cell the object stands on
+    FloorInfo& landing;  // where it comes down (the pushed cell itself past the map's edge)
+    Node* root;          // the object's node
+    Node* axis;          // its pivot, the node that falls
+    FloorType pushedType;
+    FloorType remainder;  // what the pushed cell becomes
+    int distance;         // of the landing cell from the pushed one
+    bool isBig;
+    float groundLift;  // a standing trunk falls from its own height
+};
+
+// The record of a fall that takes the landing cell (and a big tree's second cell) with it.
+void RecordFall(PlayerManager& pm, const TreePush& push) {
+    pm.targets.push_back(push.axis);
+    pm.curFloorInfos.push_back(push.pushed);
+    pm.newFloorInfos.push_back(push.landing);
+    if (push.isBig) pm.newFloorInfos.push_back(pm.GetTargetFloorType(push.distance + 1));
+    pm.ExecuteTreeCommand(false);
+}
+
+// The tail of the falls that leave the landing cells to the caller.
+void Felled(PlayerManager& pm, const TreePush& push) {
+    pm.SaveLevelAnim(1.0f);
+    push.pushed.Type = push.remainder;
+}
+
+void FallIntoWater(PlayerManager& pm, const TreePush& push) {
+    pm.GetItems(push.landing);
+    RecordFall(pm, push);
+    pm.MoveObject(push.axis);
+    pm.FallWater(push.axis, 0.35f);
+    Felled(pm, push);
+}
+
+void FallOntoGround(PlayerManager& pm, const TreePush& push) {
+    pm.GetItems(push.landing);
+    RecordFall(pm, push);
+    pm.moveTrunk.y = push.groundLift;
+    pm.MoveObject(push.axis);
+    pm.FallFloor(push.axis, 0.35f);
+    Felled(pm, push);
+}
+
+// The tree comes down where the trunk stood and the trunk falls one cell further. Both go into
+// one record, so one undo stands both up again.
+void FallOntoStandingTrunk(PlayerManager& pm, const TreePush& push) {
+    pm.moveTrunk.y = push.groundLift;
+    const Vec3 slide = pm.moveTrunk;
+    {
+        ChainScope chain(pm.recorder);
+        pm.targets.push_back(push.axis);
+        pm.curFloorInfos.push_back(push.pushed);
+        pm.newFloorInfos.push_back(push.landing);
+        pm.PushSmallTree(push.landing, push.distance + 1);
+        if (!pm.targets.empty() || !pm.curFloorInfos.empty() || !pm.newFloorInfos.empty())
+            pm.ExecuteTreeCommand(false);
+    }
+    // The trunk's own fall has recorded everything; this tree's fall starts after it.
+    pm.moveTrunk = slide;
+    pm.MoveObject(push.axis);
+    pm.FallFloor(push.axis, 0.35f);
+    Felled(pm, push);
+}
+
+// Lifted over the lying trunk, the object is set down on the cell beyond it once the fall ends.
+void FallOverLyingTrunk(PlayerManager& pm, const TreePush& push) {
+    const int liftDistance = push.distance + 1;
+    FloorInfo& beyond = pm.GetTargetFloorType(liftDistance);
+    RecordObject(pm, push.axis, push.pushed, beyond, true);
+    pm.moveTrunk += Vec3(0.0f, 0.5f, 0.0f);
+    pm.MoveObject(push.axis);
+    const MoveContext started = MoveContext::Of(pm);
+    FloorInfo* pushed = &push.pushed;
+    Node* root = push.root;
+    const FloorType pushedType = push.pushedType, remainder = push.remainder;
+    pm.nowTrunkAnim->OnComplete([&pm, started, pushed, pushedType, root, remainder, liftDistance] {
+        const MoveContext now = MoveContext::Of(pm);
+        started.ApplyTo(pm);
+        pm.SetLiftTarget(root, liftDistance, true);
+        FloorInfo& landingCell = pm.GetTargetFloorType(liftDistance);
+        const FloorType type = landingCell.Type == FloorType::Water ? FloatingType(pm.playerDirection)
+                                                                    : LyingType(pm.playerDirection);
+        pm.SetTargetFloorInfo(type, root, liftDistance);
+        // In a chain the tree that knocked this trunk over already lies on its cell.
+        if (pushed->Type == pushedType) pushed->Type = remainder;
+        now.ApplyTo(pm);
+    });
+    pm.SaveLevelAnim(2.0f);
+}
+
+void FallOntoStump(PlayerManager& pm, const TreePush& push) {
+    RecordObject(pm, push.axis, push.pushed, push.landing, false);
+    pm.moveTrunk.y = pm.trunkWidth + 0.25f;
+    pm.MoveObject(push.axis);
+    pm.FallFloor(push.axis, 0.35f);
+    push.landing.Type = StumpTrunkType(pm.playerDirection);
+    push.landing.Target = push.root;
+    push.pushed.Type = push.remainder;
+    pm.SaveLevelAnim(1.0f);
+}
+
+// Down across a floating trunk the object makes a raft with it.
+void FallOntoFloatingTrunk(PlayerManager& pm, const TreePush& push) {
+    pm.targets.push_back(push.axis);
+    pm.targets.push_back(ChildOf(push.landing.Target, "CentralAxis"));
+    pm.curFloorInfos.push_back(push.pushed);
+    pm.newFloorInfos.push_back(push.landing);
+    FloorInfo* second = nullptr;
+    if (push.isBig) {
+        pm.SetBigTreeChildFloorInfo(push.axis);
+        // Recorded with the rest, and written only once the record is made.
+        second = &pm.GetTargetFloorType(push.distance + 1);
+        pm.newFloorInfos.push_back(*second);
+    }
+    const RollTrunkType rollAxis = AlongRows(pm.playerDirection) ? RollTrunkType::X : RollTrunkType::Y;
+    pm.SetWaterTrunkRotateAnim(push.axis, push.landing, rollAxis, false, push.isBig);
+    pm.ExecuteTreeCommand(false);
+    if (second) {
+        second->Type = FloatingType(pm.playerDirection);
+        second->Target = push.root;
+    }
+    push.landing.Type = FloorType::Raft;
+    push.pushed.Type = push.remainder;
+    pm.MoveObject(push.axis);
+    pm.FallWater(push.axis, 0.35f);
+    pm.SaveLevelAnim(1.5f);
+}
+
+void FallBlocked(PlayerManager& pm, const TreePush& push) {
+    RecordObject(pm, push.axis, push.pushed, push.landing, false);
+    pm.VerticalObstacle(push.axis, 0.0f);
+}
+
+// The push effect at a tree's crown, in the style of the map.
+void ShowPushEffect(PlayerManager& pm, Node* root, Node* foliage) {
+    const bool totem =
+        pm.nowMap && pm.nowMap->nowLevelData && pm.nowMap->nowLevelData->mapType == MapType::Totem;
+    if (const Template* effect = totem ? pm.pushTreeTotem : pm.pushTree) {
+        Node* fx = effect->Instantiate(root);
+        if (foliage) fx->SetLocalPosition(foliage->localPosition());
+    }
+}
+
 }  // namespace
 
 bool PlayerManager::PushTree(FloorInfo& floorInfo, int targetFloorType, bool isBig) {
-    FloorInfo& P = floorInfo;
-    Node* root = P.Target;
-    const FloorType pushedType = P.Type;
-    const FloorType remainder = RemainderType(pushedType);
+    Node* root = floorInfo.Target;
+    const FloorType pushedType = floorInfo.Type;
 
     PlaySound(Sound::PushTree);
-    Node* A = ChildOf(root, "CentralAxis");
     Node* foliage = ChildOf(root, "shuye");
-
-    if ((pushedType == FloorType::SmallTree || pushedType == FloorType::BigTree) && root) {
-        const bool totem = nowMap && nowMap->nowLevelData && nowMap->nowLevelData->mapType == MapType::Totem;
-        if (const Template* effect = totem ? pushTreeTotem : pushTree) {
-            Node* fx = effect->Instantiate(root);
-            if (foliage) fx->SetLocalPosition(foliage->localPosition());
-        }
-    }
+    if ((pushedType == FloorType::SmallTree || pushedType == FloorType::BigTree) && root)
+        ShowPushEffect(*this, root, foliage);
 
     if (isBig) moveTrunk = GetPushBigTrunkPosition();
 
     const Landing landing = LandingAt(*this, targetFloorType, isBig);
     // Past the edge there is no cell to record; the pushed cell stands in for it.
-    FloorInfo& L1 = TargetInGrid(targetFloorType) ? GetTargetFloorType(targetFloorType) : P;
-    const float groundLift = pushedType == FloorType::StandTrunk ? trunkWidth : 0.0f;
-    bool result = false;
+    FloorInfo& landingCell = TargetInGrid(targetFloorType) ? GetTargetFloorType(targetFloorType) : floorInfo;
+    const TreePush push{floorInfo,
+                        landingCell,
+                        root,
+                        ChildOf(root, "CentralAxis"),
+                        pushedType,
+                        RemainderType(pushedType),
+                        targetFloorType,
+                        isBig,
+                        pushedType == FloorType::StandTrunk ? trunkWidth : 0.0f};
 
-    // The fell tail of the rows that leave the landing cells to the caller.
-    auto fell = [&] {
-        SaveLevelAnim(1.0f);
-        P.Type = remainder;
-    };
-
+    bool felled = false;
     switch (landing) {
-        case Landing::Water: {
-            GetItems(L1);
-            targets.push_back(A);
-            curFloorInfos.push_back(P);
-            newFloorInfos.push_back(L1);
-            if (isBig) newFloorInfos.push_back(GetTargetFloorType(targetFloorType + 1));
-            ExecuteTreeCommand(false);
-            MoveObject(A);
-            FallWater(A, 0.35f);
-            fell();
-            result = true;
+        case Landing::Water:
+            FallIntoWater(*this, push);
+            felled = true;
             break;
-        }
-        case Landing::Ground: {
-            GetItems(L1);
-            targets.push_back(A);
-            curFloorInfos.push_back(P);
-            newFloorInfos.push_back(L1);
-            if (isBig) newFloorInfos.push_back(GetTargetFloorType(targetFloorType + 1));
-            ExecuteTreeCommand(false);
-            moveTrunk.y = groundLift;
-            MoveObject(A);
-            FallFloor(A, 0.35f);
-            fell();
-            result = true;
+        case Landing::Ground:
+            FallOntoGround(*this, push);
+            felled = true;
             break;
-        }
-        case Landing::StandTrunk: {
-            // The tree comes down where the trunk stood and the trunk falls one cell further.
-            // Both go into one record, so one undo stands both up again.
-            moveTrunk.y = groundLift;
-            const Vec3 slide = moveTrunk;
-            {
-                ChainScope chain;
-                targets.push_back(A);
-                curFloorInfos.push_back(P);
-                newFloorInfos.push_back(L1);
-                PushSmallTree(L1, targetFloorType + 1);
-                if (!targets.empty() || !curFloorInfos.empty() || !newFloorInfos.empty())
-                    ExecuteTreeCommand(false);
-            }
-            // The trunk's own fall has recorded everything; this tree's fall starts after it.
-            moveTrunk = slide;
-            MoveObject(A);
-            FallFloor(A, 0.35f);
-            fell();
-            result = true;
+        case Landing::StandTrunk:
+            FallOntoStandingTrunk(*this, push);
+            felled = true;
             break;
-        }
-        case Landing::LyingTrunk: {
-            const int liftDistance = targetFloorType + 1;
-            FloorInfo& L2 = GetTargetFloorType(liftDistance);
-            RecordObject(*this, A, P, L2, true);
-            moveTrunk += Vec3(0.0f, 0.5f, 0.0f);
-            MoveObject(A);
-            const PushState push = PushState::Of(*this);
-            FloorInfo* pushed = &P;
-            nowTrunkAnim->OnComplete([this, push, pushed, pushedType, root, remainder, liftDistance] {
-                const PushState now = PushState::Of(*this);
-                push.ApplyTo(*this);
-                SetLiftTarget(root, liftDistance, true);
-                FloorInfo& landingCell = GetTargetFloorType(liftDistance);
-                const FloorType type = landingCell.Type == FloorType::Water ? FloatingType(playerDirection)
-                                                                            : LyingType(playerDirection);
-                SetTargetFloorInfo(type, root, liftDistance);
-                // In a chain the tree that knocked this trunk over already lies on its cell.
-                if (pushed->Type == pushedType) pushed->Type = remainder;
-                now.ApplyTo(*this);
-            });
-            SaveLevelAnim(2.0f);
+        case Landing::LyingTrunk:
+            FallOverLyingTrunk(*this, push);
             break;
-        }
-        case Landing::Stump: {
-            RecordObject(*this, A, P, L1, false);
-            moveTrunk.y = trunkWidth + 0.25f;
-            MoveObject(A);
-            FallFloor(A, 0.35f);
-            L1.Type = StumpTrunkType(playerDirection);
-            L1.Target = root;
-            P.Type = remainder;
-            SaveLevelAnim(1.0f);
+        case Landing::Stump:
+            FallOntoStump(*this, push);
             break;
-        }
-        case Landing::WaterTrunk: {
-            targets.push_back(A);
-            targets.push_back(ChildOf(L1.Target, "CentralAxis"));
-            curFloorInfos.push_back(P);
-            newFloorInfos.push_back(L1);
-            FloorInfo* L2 = nullptr;
-            if (isBig) {
-                SetBigTreeChildFloorInfo(A);
-                // Recorded with the rest, and written only once the record is made.
-                L2 = &GetTargetFloorType(targetFloorType + 1);
-                newFloorInfos.push_back(*L2);
-            }
-            const RollTrunkType axis = AlongRows(playerDirection) ? RollTrunkType::X : RollTrunkType::Y;
-            SetWaterTrunkRotateAnim(A, L1, axis, false, isBig);
-            ExecuteTreeCommand(false);
-            if (L2) {
-                L2->Type = FloatingType(playerDirection);
-                L2->Target = root;
-            }
-            L1.Type = FloorType::Raft;
-            P.Type = remainder;
-            MoveObject(A);
-            FallWater(A, 0.35f);
-            SaveLevelAnim(1.5f);
+        case Landing::WaterTrunk:
+            FallOntoFloatingTrunk(*this, push);
             break;
-        }
-        case Landing::Blocked: {
-            RecordObject(*this, A, P, L1, false);
-            VerticalObstacle(A, 0.0f);
+        case Landing::Blocked:
+            FallBlocked(*this, push);
             break;
-        }
         case Landing::Still:
             break;
     }
 
     SwitchAnimation("Chop", 0);
     if (foliage) foliage->SetActive(false);
-    return result;
+    return felled;
 }
 
 void PlayerManager::PushSmallTree(FloorInfo& floorInfo, int targetFloorType) {
     // The dispatch read the cell before the last fall finished; if that fall's completion has
     // since felled this object, there is nothing left standing to push.
-    if (!IsUpright(floorInfo.Type)) return;
+    if (!TraitsOf(floorInfo.Type).upright) return;
     if (!PushTree(floorInfo, targetFloorType, false)) return;
     const FloorInfo& landing = GetTargetFloorType(targetFloorType);
     const bool water = landing.Type == FloorType::Water;
@@ -356,24 +361,24 @@ void PlayerManager::PushSmallTree(FloorInfo& floorInfo, int targetFloorType) {
 
 void PlayerManager::PushBigTree() {
     if (!nowMap || !nowMap->InGrid(tempX, tempY)) return;
-    FloorInfo& P = nowMap->At(tempX, tempY);
-    if (!IsUpright(P.Type)) return;
-    if (!PushTree(P, 1, true)) return;
-    Node* T = P.Target;
-    FloorInfo& L1 = GetTargetFloorType(1);
-    FloorInfo& L2 = GetTargetFloorType(2);
-    const bool water = L1.Type == FloorType::Water;
+    FloorInfo& pushed = nowMap->At(tempX, tempY);
+    if (!TraitsOf(pushed.Type).upright) return;
+    if (!PushTree(pushed, 1, true)) return;
+    Node* tree = pushed.Target;
+    FloorInfo& near = GetTargetFloorType(1);
+    FloorInfo& far = GetTargetFloorType(2);
+    const bool water = near.Type == FloorType::Water;
     const FloorType type = water ? FloatingType(playerDirection) : BigTrunkType(playerDirection);
-    for (FloorInfo* cell : {&L1, &L2}) {
+    for (FloorInfo* cell : {&near, &far}) {
         if (water) {
             cell->DefaultType = type;
-            cell->DefaultTarget = T;
+            cell->DefaultTarget = tree;
         }
         cell->Type = type;
-        cell->Target = T;
+        cell->Target = tree;
     }
-    SetHalfCell(ChildOf(ChildOf(L1.Target, "CentralAxis"), "Down"), {L1.X, L1.Y});
-    SetHalfCell(ChildOf(ChildOf(L2.Target, "CentralAxis"), "Top"), {L2.X, L2.Y});
+    SetHalfCell(ChildOf(ChildOf(near.Target, "CentralAxis"), "Down"), {near.X, near.Y});
+    SetHalfCell(ChildOf(ChildOf(far.Target, "CentralAxis"), "Top"), {far.X, far.Y});
 }
 
 void PlayerManager::SetBigTreeChildFloorInfo(Node* target) {

@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <utility>
 
-#include "engine/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/player/directions.h"
 #include "game/player/player_manager.h"
-#include "game/scenes/world_templates.h"
 #include "game/undo/command_manager.h"
 
 namespace dw {
@@ -41,10 +41,8 @@ class CellsBackCommand : public BaseCommand {
             FloorInfo* live = c.map ? c.map->Find(c.cell.X, c.cell.Y) : nullptr;
             if (!live) continue;
             *live = c.cell;
-            if (LevelAsset* level = c.map->nowLevelData)
-                if (c.cell.X < static_cast<int>(level->allFloor.size()) &&
-                    c.cell.Y < static_cast<int>(level->allFloor[c.cell.X].nowRow.size()))
-                    level->allFloor[c.cell.X].nowRow[c.cell.Y].nowMapStatus = c.levelStatus;
+            if (CreateFloorInfo* record = c.map->LevelCell(c.cell.X, c.cell.Y))
+                record->nowMapStatus = c.levelStatus;
         }
         if (inner_) inner_->RevocationCommand();
         // The undo itself saves the map the player is back in; any other map written here is
@@ -71,11 +69,8 @@ class CellsBackCommand : public BaseCommand {
 };
 
 bool LevelStatusOf(MapController* map, int row, int col) {
-    LevelAsset* level = map ? map->nowLevelData : nullptr;
-    if (!level || row < 0 || row >= static_cast<int>(level->allFloor.size()) || col < 0 ||
-        col >= static_cast<int>(level->allFloor[row].nowRow.size()))
-        return true;
-    return level->allFloor[row].nowRow[col].nowMapStatus;
+    const CreateFloorInfo* record = map ? map->LevelCell(row, col) : nullptr;
+    return !record || record->nowMapStatus;
 }
 
 // The grid cell of `map` under a world position, which may lie outside its grid.
@@ -85,12 +80,12 @@ std::pair<int, int> GridCellAt(const MapController& map, const Vec3& world) {
             static_cast<int>(std::lround(world.x - origin.x))};
 }
 
-// Every map whose grid holds the world cell must have open water there, and at least one grid
-// must hold it: a raft glides over water that belongs to some map, never through land.
-bool OpenWaterAt(const Vec3& world) {
+// Whether every map whose grid holds the world cell has open water there; `held` tells whether
+// any grid holds it at all.
+bool OpenWaterAt(const Vec3& world, bool& held) {
+    held = false;
     auto* gm = GameManager::Instance();
     if (!gm || !gm->levelParent) return false;
-    bool held = false;
     for (const auto& child : gm->levelParent->children()) {
         auto* map = child->GetComponent<MapController>();
         if (!map) continue;
@@ -100,6 +95,79 @@ bool OpenWaterAt(const Vec3& world) {
         if (map->At(row, col).Type != FloorType::Water) return false;
     }
     return held;
+}
+
+// The first map whose grid holds the world cell and has something other than open water there.
+MapController* MapBlockingAt(const Vec3& world) {
+    auto* gm = GameManager::Instance();
+    if (!gm || !gm->levelParent) return nullptr;
+    for (const auto& child : gm->levelParent->children()) {
+        auto* map = child->GetComponent<MapController>();
+        if (!map) continue;
+        auto [row, col] = GridCellAt(*map, world);
+        if (map->InGrid(row, col) && map->At(row, col).Type != FloorType::Water) return map;
+    }
+    return nullptr;
+}
+
+// Any map whose grid holds both world cells.
+MapController* MapHolding(const Vec3& a, const Vec3& b) {
+    auto* gm = GameManager::Instance();
+    if (!gm || !gm->levelParent) return nullptr;
+    for (const auto& child : gm->levelParent->children()) {
+        auto* map = child->GetComponent<MapController>();
+        if (!map) continue;
+        auto [ar, ac] = GridCellAt(*map, a);
+        auto [br, bc] = GridCellAt(*map, b);
+        if (map->InGrid(ar, ac) && map->InGrid(br, bc)) return map;
+    }
+    return nullptr;
+}
+
+// Where a glide ends: the map that takes the raft in, the player's and the leading cell in its
+// grid, and how many cells the raft travels.
+struct GlideEnd {
+    MapController* map = nullptr;
+    int restX = 0, restY = 0, leadX = 0, leadY = 0;
+    int cells = 0;
+};
+
+// The raft glides over open water and stops on the last open-water cell before the first cell
+// that is not open water: land, a floating trunk, another raft, of any map. Open sea that no grid
+// holds is no place to go.
+std::optional<GlideEnd> FindGlideEnd(const Vec3& playerCell, const GridStep& travel, int rayDistance) {
+    constexpr int kFarthest = 100;
+    const Vec3 step(static_cast<float>(travel.col), 0.0f, static_cast<float>(travel.row));
+    for (int k = 1 + rayDistance; k <= rayDistance + kFarthest; ++k) {
+        const Vec3 ahead = playerCell + step * static_cast<float>(k);
+        bool held = false;
+        if (OpenWaterAt(ahead, held)) continue;
+        if (!held) return std::nullopt;
+        GlideEnd end;
+        end.cells = k - 1 - rayDistance;
+        if (end.cells <= 0) return std::nullopt;
+        const Vec3 lead = playerCell + step * static_cast<float>(k - 1);
+        const Vec3 rest = playerCell + step * static_cast<float>(end.cells);
+        end.map = MapBlockingAt(ahead);
+        if (end.map) {
+            auto [lr, lc] = GridCellAt(*end.map, lead);
+            auto [rr, rc] = GridCellAt(*end.map, rest);
+            if (!end.map->InGrid(lr, lc) || !end.map->InGrid(rr, rc)) end.map = nullptr;
+        }
+        if (!end.map) end.map = MapHolding(lead, rest);
+        if (!end.map) return std::nullopt;
+        std::tie(end.leadX, end.leadY) = GridCellAt(*end.map, lead);
+        std::tie(end.restX, end.restY) = GridCellAt(*end.map, rest);
+        return end;
+    }
+    return std::nullopt;
+}
+
+// A raft resting on a map's cell belongs to that map when its trees grew there; a reset of the
+// map then takes it home. Anywhere else it is a foreign object the reset leaves alone.
+void MarkRaftCell(MapController& map, FloorInfo& cell, bool native) {
+    cell.NowMapStatus = native;
+    if (CreateFloorInfo* record = map.LevelCell(cell.X, cell.Y)) record->nowMapStatus = native;
 }
 
 }  // namespace
@@ -120,99 +188,74 @@ void PlayerManager::PushRaft() {
     if (!gm || !nowMap || !nowMap->InGrid(nowX, nowY)) return;
     const GridStep push = StepOf(playerDirection);
     const GridStep s{-push.row, -push.col};  // the raft travels away from what it pushes against
-    const int sigma = s.row + s.col;         // +1 towards increasing world coordinates
-    const bool alongZ = s.row != 0;
 
     // A look past the grid's edge sees a rock, so a raft at the edge does not move.
     const int rayDistance = GetTargetFloorType(-2).Type == FloorType::Raft ? 1 : 0;
     if (GetTargetFloorType(-(2 + rayDistance)).Type != FloorType::Water) return;
 
-    Node* ray = node()->FindChild("Ray");
-    const Vec3 from = ray ? ray->position() : node()->position();
-    const Vec3 travel(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row));
-    auto hit = Physics::Raycast(from, travel, 100.0f, kFloorMask);
-    if (!hit || !hit->node) return;
-    Node* tile = hit->node;
-    auto* landMap = tile->parent() ? tile->parent()->GetComponent<MapController>() : nullptr;
-    auto* landCell = tile->GetComponent<FloorController>();
-    if (!landMap || !landCell) return;
+    const Vec3 playerCell =
+        nowMap->node()->position() + Vec3(static_cast<float>(nowY), 0.0f, static_cast<float>(nowX));
+    const std::optional<GlideEnd> end = FindGlideEnd(playerCell, s, rayDistance);
+    if (!end) return;
 
-    const Vec3 tilePos = tile->position(), playerPos = node()->position();
-    const float gap = alongZ ? tilePos.z - playerPos.z : tilePos.x - playerPos.x;
-    const float distance = std::round(gap) - static_cast<float>((1 + rayDistance) * sigma);
-    const int steps = static_cast<int>(std::lround(std::fabs(distance)));
-
-    // Where the raft comes to rest, in the grid of the map that owns the struck tile.
-    const int restX = landCell->x - (1 + rayDistance) * s.row,
-              restY = landCell->y - (1 + rayDistance) * s.col;
-    const int leadX = restX + rayDistance * s.row, leadY = restY + rayDistance * s.col;
-    if (!landMap->InGrid(restX, restY) || !landMap->InGrid(leadX, leadY)) return;
-
-    // Every cell the leading end passes over, the resting cells among them, is open water.
-    const Vec3 origin = nowMap->node()->position();
-    for (int k = 1 + rayDistance; k <= rayDistance + steps; ++k) {
-        const Vec3 world =
-            origin + Vec3(static_cast<float>(nowY + k * s.col), 0.0f, static_cast<float>(nowX + k * s.row));
-        if (!OpenWaterAt(world)) return;
-    }
-
-    FloorInfo& playerCell = nowMap->At(nowX, nowY);
-    Node* raft = playerCell.Target;
+    FloorInfo& playerCellInfo = nowMap->At(nowX, nowY);
+    Node* raft = playerCellInfo.Target;
     Node* axis = raft ? raft->FindChild("CentralAxis") : nullptr;
     if (!axis) return;
-    FloorInfo* leading = rayDistance ? &nowMap->At(nowX + s.row, nowY + s.col) : nullptr;
+    FloorInfo* leading = rayDistance ? nowMap->Find(nowX + s.row, nowY + s.col) : nullptr;
+    MapController* landMap = end->map;
 
     gm->playerIsMove = false;
 
     targets.push_back(axis);
     targets.push_back(gm->node());
-    curFloorInfos.push_back(playerCell);
+    curFloorInfos.push_back(playerCellInfo);
     if (leading) curFloorInfos.push_back(*leading);
     ExecuteTreeCommand(true);
-    std::vector<std::pair<MapController*, FloorInfo>> restBefore{{landMap, landMap->At(restX, restY)}};
-    if (rayDistance) restBefore.push_back({landMap, landMap->At(leadX, leadY)});
+    std::vector<std::pair<MapController*, FloorInfo>> restBefore{
+        {landMap, landMap->At(end->restX, end->restY)}};
+    if (rayDistance) restBefore.push_back({landMap, landMap->At(end->leadX, end->leadY)});
     RecordCellsBackOnUndo(restBefore);
 
-    for (FloorInfo* left : {&playerCell, leading}) {
+    for (FloorInfo* left : {&playerCellInfo, leading}) {
         if (!left) continue;
         left->Type = FloorType::Water;
         left->DefaultType = FloorType::Water;
     }
 
-    const Vec3 by = travel * std::fabs(distance);
-    const double seconds = std::fabs(distance) * 0.4;
+    const Vec3 by =
+        Vec3(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row)) * static_cast<float>(end->cells);
+    const double seconds = end->cells * 0.4;
     DoMove(axis, by, seconds)->SetRelative()->SetEase(Ease::Linear);
     DoMove(node(), by, seconds)->SetRelative()->SetEase(Ease::Linear);
     DoMove(gm->node(), by, seconds)
         ->SetRelative()
         ->SetEase(Ease::Linear)
-        ->OnComplete([this, gm, raft, landMap, restX, restY, leadX, leadY] {
+        ->OnComplete([this, gm, raft, glide = *end] {
             SaveLevelAnim(0);
-            nowMap = landMap;
-            nowX = restX;
-            nowY = restY;
-            FloorInfo& rest = nowMap->At(restX, restY);
-            FloorInfo& lead = nowMap->At(leadX, leadY);
-            rest.Type = FloorType::Raft;
-            lead.Type = FloorType::Raft;
-            if (LevelAsset* level = nowMap->nowLevelData)
-                if (leadX < static_cast<int>(level->allFloor.size()) &&
-                    leadY < static_cast<int>(level->allFloor[leadX].nowRow.size())) {
-                    CreateFloorInfo& def = level->allFloor[leadX].nowRow[leadY];
-                    if (def.trunkInfoLevel != nowMap->mapName()) {
-                        lead.NowMapStatus = false;
-                        def.nowMapStatus = false;
-                    }
-                }
-            rest.Target = raft;
-            lead.Target = raft;
+            nowMap = glide.map;
+            nowX = glide.restX;
+            nowY = glide.restY;
+            FloorInfo& rest = nowMap->At(glide.restX, glide.restY);
+            FloorInfo& lead = nowMap->At(glide.leadX, glide.leadY);
+            const bool native = OwningMap(raft) == nowMap;
+            for (FloorInfo* cell : {&rest, &lead}) {
+                cell->Type = FloorType::Raft;
+                cell->Target = raft;
+                MarkRaftCell(*nowMap, *cell, native);
+            }
             InitInfo();
+            // The map the raft reaches is unlocked before its save, so that a restart keeps it so.
+            const bool firstVisit = nowMap->nowLevelData && !nowMap->nowLevelData->levelIsUnlock;
+            if (firstVisit) ClearForOrWarOf(*this);
             SaveLevelAnim(0);
             gm->SetPlayerNowInfo(nowX, nowY, nowMap->mapName());
-            DoLocalMove(gm->node(), nowMap->centerPoint, 0.3)->SetEase(Ease::Linear)->OnComplete([this, gm] {
-                ClearForOrWarOf(*this);
-                gm->playerIsMove = true;
-            });
+            DoLocalMove(gm->node(), nowMap->centerPoint, 0.3)
+                ->SetEase(Ease::Linear)
+                ->OnComplete([this, gm, firstVisit] {
+                    if (!firstVisit) ClearForOrWarOf(*this);
+                    gm->playerIsMove = true;
+                });
         });
 }
 

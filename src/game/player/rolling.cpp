@@ -20,36 +20,8 @@ GridStep OtherHalfOffset(PlayerDirection d, int adjoin) {
 }
 
 bool IsHorizontalLying(FloorType t) {
-    return t == FloorType::HorizontalSmallTrunk || t == FloorType::HorizontalBigTrunk ||
-           t == FloorType::HorizontalStumpTrunk;
+    return TraitsOf(t).lying && TraitsOf(t).axis == LogAxis::Horizontal;
 }
-
-bool IsBigTrunk(FloorType t) {
-    return t == FloorType::HorizontalBigTrunk || t == FloorType::VerticalBigTrunk;
-}
-
-// Tall things end a roll on the cell before them.
-bool StopsRoll(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::StandTrunk:
-        case FloorType::BigTree:
-        case FloorType::Stump:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-        case FloorType::Transmit:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share one
-// move record, which the roll ending the chain pushes. This marks that cells were gathered for
-// it and not yet recorded.
-int rollDepth = 0;
-bool chainGathered = false;
 
 FloorInfo* CellOrNull(MapController* map, int row, int col) {
     return map && map->InGrid(row, col) ? &map->At(row, col) : nullptr;
@@ -61,32 +33,34 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
     FloorInfo* live = CellOrNull(nowMap, floorInfo.X, floorInfo.Y);
     const PlayerDirection direction = playerDirection;
     if (!live || direction == PlayerDirection::Stop) return;
-    FloorInfo& F = *live;
-    Node* A = F.Target ? F.Target->FindChild("CentralAxis") : nullptr;
-    if (!A) {
-        Log::Warning("A trunk at row " + std::to_string(F.X) + " column " + std::to_string(F.Y) +
+    FloorInfo& rolled = *live;
+    Node* pivot = rolled.Target ? rolled.Target->FindChild("CentralAxis") : nullptr;
+    if (!pivot) {
+        Log::Warning("A trunk at row " + std::to_string(rolled.X) + " column " + std::to_string(rolled.Y) +
                      " has no pivot to roll");
         return;
     }
-    if (rollDepth == 0) chainGathered = false;
-    ++rollDepth;
+    // A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share
+    // one move record, which the roll ending the chain pushes.
+    if (recorder.rollDepth == 0) recorder.rollGathered = false;
+    ++recorder.rollDepth;
 
-    const int X = F.X, Y = F.Y;
-    const bool isBig = IsBigTrunk(F.Type);
+    const int rolledRow = rolled.X, rolledCol = rolled.Y;
+    const bool isBig = TraitsOf(rolled.Type).bigTrunk;
     auto typeAt = [this](int row, int col) {
         return nowMap->InGrid(row, col) ? nowMap->At(row, col).Type : FloorType::Obstacle;
     };
     int adjoin = 0;
     if (isBig) {
         if (AlongRows(direction)) {
-            if (typeAt(X, Y - 1) == FloorType::HorizontalBigTrunk)
+            if (typeAt(rolledRow, rolledCol - 1) == FloorType::HorizontalBigTrunk)
                 adjoin = -1;
-            else if (typeAt(X, Y + 1) == FloorType::HorizontalBigTrunk)
+            else if (typeAt(rolledRow, rolledCol + 1) == FloorType::HorizontalBigTrunk)
                 adjoin = 1;
         } else {
-            if (typeAt(X - 1, Y) == FloorType::VerticalBigTrunk)
+            if (typeAt(rolledRow - 1, rolledCol) == FloorType::VerticalBigTrunk)
                 adjoin = -1;
-            else if (typeAt(X + 1, Y) == FloorType::VerticalBigTrunk)
+            else if (typeAt(rolledRow + 1, rolledCol) == FloorType::VerticalBigTrunk)
                 adjoin = 1;
         }
     }
@@ -95,16 +69,16 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
     int maxIndex = 0;
     switch (direction) {
         case PlayerDirection::Top:
-            maxIndex = nowMap->x - X;
+            maxIndex = nowMap->x - rolledRow;
             break;
         case PlayerDirection::Down:
-            maxIndex = X + 1;
+            maxIndex = rolledRow + 1;
             break;
         case PlayerDirection::Left:
-            maxIndex = Y + 1;
+            maxIndex = rolledCol + 1;
             break;
         case PlayerDirection::Right:
-            maxIndex = nowMap->y - Y;
+            maxIndex = nowMap->y - rolledCol;
             break;
         case PlayerDirection::Stop:
             break;
@@ -116,10 +90,11 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
     const FloorType bigLyingType = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
 
     const dw::RollTrunkData d1 =
-        GetRollTrunkData(X, Y, step.row, step.col, maxIndex, false, other.row, other.col);
-    const dw::RollTrunkData d2 = isBig ? GetRollTrunkData(X + other.row, Y + other.col, step.row, step.col,
-                                                          maxIndex, true, -other.row, -other.col)
-                                       : dw::RollTrunkData{};
+        GetRollTrunkData(rolledRow, rolledCol, step.row, step.col, maxIndex, false, other.row, other.col);
+    const dw::RollTrunkData d2 =
+        isBig ? GetRollTrunkData(rolledRow + other.row, rolledCol + other.col, step.row, step.col, maxIndex,
+                                 true, -other.row, -other.col)
+              : dw::RollTrunkData{};
 
     dw::RollTrunkData r;
     if (d1.getItemIndex > 0) {
@@ -147,15 +122,15 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
     // the player.
     if (r.getItemIndex <= r.moveNum) {
         const GridStep from = r.isBigGetItem ? other : GridStep{0, 0};
-        if (FloorInfo* cell = CellOrNull(nowMap, X + from.row + step.row * r.getItemIndex,
-                                         Y + from.col + step.col * r.getItemIndex))
+        if (FloorInfo* cell = CellOrNull(nowMap, rolledRow + from.row + step.row * r.getItemIndex,
+                                         rolledCol + from.col + step.col * r.getItemIndex))
             GetItems(*cell);
     }
 
     if (r.floorType == FloorType::Water) {
         r.targetType = floatingType;
         r.moveNum = isBig ? std::max(d1.moveNum, d2.moveNum) : d1.moveNum;
-        RollTrunkFallWaterStatus(F, r, adjoin, isBig, delay);
+        RollTrunkFallWaterStatus(rolled, r, adjoin, isBig, delay);
     } else if (r.floorType == FloorType::Obstacle) {
         r.targetType = isBig ? bigLyingType : smallLyingType;
         if (!isBig || d1.floorType == FloorType::Obstacle)
@@ -163,11 +138,11 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
                 isBig && d2.floorType == FloorType::Obstacle ? std::min(d1.moveNum, d2.moveNum) : d1.moveNum;
         else
             r.moveNum = d2.moveNum;
-        RollTrunkCollideObstacle(F, r, adjoin, isBig, delay);
+        RollTrunkCollideObstacle(rolled, r, adjoin, isBig, delay);
     } else {
         r.targetType = floatingType;
         r.moveNum = isBig ? std::min(d1.moveNum, d2.moveNum) : d1.moveNum;
-        RollTrunkRaftStatus(F, r, d1, d2, adjoin, isBig, delay);
+        RollTrunkRaftStatus(rolled, r, d1, d2, adjoin, isBig, delay);
     }
 
     // The trunk slides across; it does not turn.
@@ -176,9 +151,9 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
         r.rollPosition = Vec3(step.col * n, 0.0f, step.row * n);
         if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
         nowTrunkAnim->Insert(
-            delay, DoLocalMove(A, r.rollPosition, r.moveNum * 0.2)->SetRelative()->SetEase(Ease::Linear));
+            delay, DoLocalMove(pivot, r.rollPosition, r.moveNum * 0.2)->SetRelative()->SetEase(Ease::Linear));
     }
-    --rollDepth;
+    --recorder.rollDepth;
 }
 
 dw::RollTrunkData PlayerManager::GetRollTrunkData(int floorInfoX, int floorInfoY, int xOffset, int yOffset,
@@ -197,7 +172,7 @@ dw::RollTrunkData PlayerManager::GetRollTrunkData(int floorInfoX, int floorInfoY
         FloorInfo* m = CellOrNull(nowMap, floorInfoX + xOffset * i, floorInfoY + yOffset * i);
         if (!m) break;
         FloorInfo* n = CellOrNull(nowMap, m->X + adjoinTypeX, m->Y + adjoinTypeY);
-        if (StopsRoll(m->Type)) {
+        if (TraitsOf(m->Type).stopsRoll) {
             d.floorType = FloorType::Obstacle;
             return d;
         }
@@ -259,9 +234,9 @@ void PlayerManager::RollTrunkFallWaterStatus(FloorInfo& floorInfo, const dw::Rol
                                              int adjoinType, bool isBig, float delay) {
     const dw::RollTrunkFloorData fd = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
     Node* target = fd.nowFloor->Target;
-    Node* A = target ? target->FindChild("CentralAxis") : nullptr;
-    if (!A) return;
-    targets.push_back(A);
+    Node* pivot = target ? target->FindChild("CentralAxis") : nullptr;
+    if (!pivot) return;
+    targets.push_back(pivot);
     curFloorInfos.push_back(*fd.nowFloor);
     newFloorInfos.push_back(*fd.nowTargetFloor);
     if (isBig) {
@@ -269,10 +244,10 @@ void PlayerManager::RollTrunkFallWaterStatus(FloorInfo& floorInfo, const dw::Rol
         newFloorInfos.push_back(*fd.bigTargetFloor);
     }
     ExecuteTreeCommand(false);
-    chainGathered = false;
+    recorder.rollGathered = false;
 
     // The trunk dips 0.05 s into its last step.
-    FallWater(A, (rollTrunkData.moveNum - 1) * 0.2f + 0.05f + delay);
+    FallWater(pivot, (rollTrunkData.moveNum - 1) * 0.2f + 0.05f + delay);
 
     for (FloorInfo* cell : {fd.nowTargetFloor, fd.bigTargetFloor}) {
         cell->Type = cell->DefaultType = rollTrunkData.targetType;
@@ -286,11 +261,11 @@ void PlayerManager::RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::Rol
                                              int adjoinType, bool isBig, float delay) {
     const dw::RollTrunkFloorData fd = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
     Node* target = fd.nowFloor->Target;
-    Node* A = target ? target->FindChild("CentralAxis") : nullptr;
-    if (!A) return;
+    Node* pivot = target ? target->FindChild("CentralAxis") : nullptr;
+    if (!pivot) return;
     const int n = rollTrunkData.moveNum;
     if (n >= 1) {
-        targets.push_back(A);
+        targets.push_back(pivot);
         curFloorInfos.push_back(*fd.nowFloor);
         newFloorInfos.push_back(*fd.nowTargetFloor);
         if (isBig) {
@@ -299,9 +274,9 @@ void PlayerManager::RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::Rol
         }
         if (!rollTrunkData.isNext) {
             ExecuteTreeCommand(false);
-            chainGathered = false;
+            recorder.rollGathered = false;
         } else {
-            chainGathered = true;
+            recorder.rollGathered = true;
         }
         for (FloorInfo* cell : {fd.nowTargetFloor, fd.bigTargetFloor}) {
             cell->Type = rollTrunkData.targetType;
@@ -309,14 +284,14 @@ void PlayerManager::RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::Rol
         }
         for (FloorInfo* cell : {fd.nowFloor, fd.bigFloor})
             cell->Type = fd.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
-    } else if (!rollTrunkData.isNext && chainGathered) {
+    } else if (!rollTrunkData.isNext && recorder.rollGathered) {
         // The chain ends on a trunk that cannot move: the trunks before it still moved.
         ExecuteTreeCommand(false);
-        chainGathered = false;
+        recorder.rollGathered = false;
     }
 
     // The bump comes when the slide ends.
-    HorizontalObstacle(A, n * 0.2f + delay);
+    HorizontalObstacle(pivot, n * 0.2f + delay);
 
     if (rollTrunkData.isNext && rollTrunkData.nextRoll)
         RollTrunk(*rollTrunkData.nextRoll, n >= 1 ? n * 0.2f : 0.2f);

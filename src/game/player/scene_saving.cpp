@@ -73,7 +73,9 @@ void PlayerManager::SaveNowSceneAllTreeData() {
             if (d.defaultFloorType == FloorType::Article || d.defaultFloorType == FloorType::DreamFragment ||
                 d.defaultFloorType == FloorType::UsedBox)
                 d.defaultFloorType = cell.Type;
-            if (IsLogType(cell.Type) && cell.NowMapStatus && cell.Target) {
+            // Logs and rafts, this map's own or carried in from another, name the tree they
+            // came from, so that a restart links the cell to its tree again.
+            if ((IsLogType(cell.Type) || cell.Type == FloorType::Raft) && cell.Target) {
                 // The log's tree grew on a cell node of some map: that is where it came from.
                 Node* treeCell = cell.Target->parent();
                 auto* f = treeCell ? treeCell->GetComponent<FloorController>() : nullptr;
@@ -84,7 +86,10 @@ void PlayerManager::SaveNowSceneAllTreeData() {
                     d.isOtherTrunk = true;
                 }
             }
-            if (IsFloatingType(cell.Type)) d.floorStyle = 10;
+            if (IsFloatingType(cell.Type)) d.floorStyle = kFloatingStyle;
+            // Open water again (a reset, an undo, a raft gone on) builds no tile on a restart.
+            else if (cell.Type == FloorType::Water && d.floorStyle == kFloatingStyle)
+                d.floorStyle = 0;
         }
     }
     Config::SaveLevelData(level, level.name);

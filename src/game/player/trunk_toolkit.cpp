@@ -127,6 +127,7 @@ void PlayerManager::SetCentralAxis(Node* target, bool setCentralAxis) {
 
 void PlayerManager::ExecuteTreeCommand(bool isSwitchLevel) {
     auto record = std::make_shared<TransformCommand>();
+    record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
     targets.insert(targets.begin(), node());
     record->AddTarget(targets);
@@ -142,6 +143,7 @@ void PlayerManager::ExecuteTreeCommand(bool isSwitchLevel) {
 void PlayerManager::ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo,
                                        const FloorInfo& newFloorInfo) {
     auto record = std::make_shared<TransformCommand>();
+    record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
     record->AddTarget(node(), node()->localPosition(), node()->localEulerAngles());
     if (target) record->AddTarget(target, target->localPosition(), target->localEulerAngles());

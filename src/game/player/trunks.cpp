@@ -13,36 +13,6 @@ namespace dw {
 
 namespace {
 
-// Things a trunk pushed across cannot roll into.
-bool BlocksAcross(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::BigTree:
-        case FloorType::Stump:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-        case FloorType::Transmit:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Things a trunk pushed along cannot stand up on.
-bool BlocksAlong(FloorType t) {
-    switch (t) {
-        case FloorType::Obstacle:
-        case FloorType::SmallTree:
-        case FloorType::BigTree:
-        case FloorType::UnusedBox:
-        case FloorType::UsedBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Gathers the pushed trunk for the move's record. Standing a trunk up re-seats its pivot at the
 // far end, which turns the log inside the pivot; undo must turn the log back as well.
 void GatherTrunk(PlayerManager& pm, Node* axis, const FloorInfo& cell, const FloorInfo& beyond) {
@@ -52,12 +22,12 @@ void GatherTrunk(PlayerManager& pm, Node* axis, const FloorInfo& cell, const Flo
 
 void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
     FloorInfo* pushed = nullptr;
-    Node* A = PushedTrunkPivot(pm, "trunk", &pushed);
-    if (!A) return;
-    FloorInfo& C = *pushed;
+    Node* pivot = PushedTrunkPivot(pm, "trunk", &pushed);
+    if (!pivot) return;
+    FloorInfo& pushedCell = *pushed;
     const PlayerDirection direction = pm.playerDirection;
     const bool along = axis.Along(direction);
-    const bool onStump = C.Type == axis.OnStump();
+    const bool onStump = pushedCell.Type == axis.OnStump();
 
     PlaySound(Sound::MoveTrunk);
 
@@ -66,33 +36,34 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
         pm.isTrunk = true;
         pm.ExecutePlayerCommand(pm.node());
         pm.PlayerMove("JumpUp", onStump ? 0.75f : 0.9f, false);
+        pm.SaveLevelAnim(0.5f);
         return;
     }
 
-    FloorInfo& L1 = pm.GetTargetFloorType(1);
-    if (L1.Type != FloorType::Stump) pm.isStump = false;
+    FloorInfo& next = pm.GetTargetFloorType(1);
+    if (next.Type != FloorType::Stump) pm.isStump = false;
     const float moveY = onStump ? 0.75f : 0.5f;
     const FloorType remainder = onStump ? FloorType::Stump : FloorType::Normal;
-    Node* trunk = C.Target;
+    Node* trunk = pushedCell.Target;
 
     if (!along) {
-        if (BlocksAcross(L1.Type) || axis.Crossing(L1.Type)) {
+        if (TraitsOf(next.Type).blocksRollAcross || axis.Crossing(next.Type)) {
             if (pm.isRaft) pm.PushRaft();
             pm.SwitchAnimation("Chop", 0);
-            pm.HorizontalObstacle(A, 0);
-        } else if (axis.Parallel(L1.Type)) {
+            pm.HorizontalObstacle(pivot, 0);
+        } else if (axis.Parallel(next.Type)) {
             // This trunk is held, and the one beside it rolls away.
             if (pm.isRaft) pm.PushRaft();
             pm.SwitchAnimation("Chop", 0);
-            pm.HorizontalObstacle(A, 0);
-            pm.RollTrunk(L1, 0);
+            pm.HorizontalObstacle(pivot, 0);
+            pm.RollTrunk(next, 0);
         } else if (axis.horizontal) {
-            const FloorType before = C.Type;
-            pm.RollTrunk(C, 0);
+            const FloorType before = pushedCell.Type;
+            pm.RollTrunk(pushedCell, 0);
             if (pm.isRaft) {
                 pm.SwitchAnimation("Chop", 0);
                 pm.PushRaft();
-            } else if (C.Type != before) {
+            } else if (pushedCell.Type != before) {
                 pm.PlayerMove("Chop", moveY, false);
             } else {
                 // A standing trunk right behind holds it in place: nowhere to step.
@@ -100,7 +71,7 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
             }
         } else {
             pm.SwitchAnimation("Chop", 0);
-            pm.RollTrunk(C, 0);
+            pm.RollTrunk(pushedCell, 0);
             if (pm.isRaft) pm.PushRaft();
         }
         return;
@@ -112,37 +83,37 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
         return;
     }
 
-    const FloorType beyond = L1.Type;
+    const FloorType beyond = next.Type;
     if (beyond == FloorType::Water) {
         // The trunk tips into the water and floats there for good.
-        GatherTrunk(pm, A, C, L1);
+        GatherTrunk(pm, pivot, pushedCell, next);
         pm.ExecuteTreeCommand(false);
         pm.SetLiftTarget(trunk, 1, false);
-        L1.Type = L1.DefaultType = axis.Floating();
-        L1.Target = L1.DefaultTarget = trunk;
-        C.Type = remainder;
+        next.Type = next.DefaultType = axis.Floating();
+        next.Target = next.DefaultTarget = trunk;
+        pushedCell.Type = remainder;
         pm.PlayerMove("PushLow", moveY, false);
     } else if (beyond == FloorType::Stump) {
-        GatherTrunk(pm, A, C, L1);
+        GatherTrunk(pm, pivot, pushedCell, next);
         pm.ExecuteTreeCommand(false);
         pm.PlayerMove("PushLow", moveY, false);
         pm.SetLiftTarget(trunk, 1, false);
-        L1.Type = FloorType::StandStumpTrunk;
-        L1.Target = trunk;
-        C.Type = remainder;
+        next.Type = FloorType::StandStumpTrunk;
+        next.Target = trunk;
+        pushedCell.Type = remainder;
     } else if (beyond == FloorType::HorizontalWaterTrunk || beyond == FloorType::VerticalWaterTrunk) {
         // The trunk joins the floating one into a raft.
-        Node* floating = L1.Target ? L1.Target->FindChild("CentralAxis") : nullptr;
-        GatherTrunk(pm, A, C, L1);
+        Node* floating = next.Target ? next.Target->FindChild("CentralAxis") : nullptr;
+        GatherTrunk(pm, pivot, pushedCell, next);
         if (floating) pm.targets.push_back(floating);
-        pm.SetLiftRaft(trunk, L1, false);
-        L1.Type = FloorType::Raft;
-        C.Type = remainder;
+        pm.SetLiftRaft(trunk, next, false);
+        next.Type = FloorType::Raft;
+        pushedCell.Type = remainder;
         pm.PlayerMove("PushLow", moveY, false);
     } else if (axis.Crossing(beyond)) {
         // The crossing trunk rolls away first; this one stands up where it lay if it got clear.
-        FloorInfo& crossing = L1;
-        GatherTrunk(pm, A, C, crossing);
+        FloorInfo& crossing = next;
+        GatherTrunk(pm, pivot, pushedCell, crossing);
         pm.RollTrunk(crossing, 0.1f);
         const FloorType after = pm.GetTargetFloorType(2).Type;
         // The crossing trunk must have left its cell: a chain it started may roll on without it.
@@ -152,27 +123,27 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
             pm.SetLiftTarget(trunk, 1, false);
             crossing.Type = FloorType::StandTrunk;
             crossing.Target = trunk;
-            C.Type = remainder;
+            pushedCell.Type = remainder;
         } else {
             pm.targets.clear();
             pm.curFloorInfos.clear();
             pm.newFloorInfos.clear();
             pm.SwitchAnimation("PushLow", 0);
-            pm.HorizontalObstacle(A, 0);
+            pm.HorizontalObstacle(pivot, 0);
         }
-    } else if (BlocksAlong(beyond) || axis.Parallel(beyond)) {
+    } else if (TraitsOf(beyond).blocksStandUp || axis.Parallel(beyond)) {
         pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(A, 0);
+        pm.HorizontalObstacle(pivot, 0);
     } else {
         // The trunk is tipped up on its far end and stands on the next cell.
-        pm.GetItems(L1);
-        GatherTrunk(pm, A, C, L1);
+        pm.GetItems(next);
+        GatherTrunk(pm, pivot, pushedCell, next);
         pm.ExecuteTreeCommand(false);
         pm.PlayerMove("PushLow", moveY, false);
         pm.SetLiftTarget(trunk, 1, false);
-        L1.Type = FloorType::StandTrunk;
-        L1.Target = trunk;
-        C.Type = remainder;
+        next.Type = FloorType::StandTrunk;
+        next.Target = trunk;
+        pushedCell.Type = remainder;
     }
 }
 

@@ -128,16 +128,16 @@ void PlayerManager::MoveVerticalWaterTrunk() {
 
 void PlayerManager::SetWaterTrunkRotateAnim(Node* nowTrunkInfo, FloorInfo& targetInfo, RollTrunkType type,
                                             bool moveAnim, bool isBig) {
-    Node* P = targetInfo.DefaultTarget ? targetInfo.DefaultTarget->FindChild("CentralAxis") : nullptr;
+    Node* pivot = targetInfo.DefaultTarget ? targetInfo.DefaultTarget->FindChild("CentralAxis") : nullptr;
     if (type != RollTrunkType::X && type != RollTrunkType::Y) {
-        Gather(targets, P);
+        Gather(targets, pivot);
         return;
     }
-    if (!P || !nowTrunkInfo) return;
+    if (!pivot || !nowTrunkInfo) return;
     const bool alongRows = type == RollTrunkType::X;
     const int axisA = alongRows ? 2 : 0;
     const int axisB = alongRows ? 0 : 2;
-    const Arrival a = ArrivalFor(playerDirection, P->localEulerAngles(), trunkHeight);
+    const Arrival a = ArrivalFor(playerDirection, pivot->localEulerAngles(), trunkHeight);
     // A cell one step along the push from the target, on the push's axis.
     const int beyond = (alongRows ? tempX : tempY) + static_cast<int>(a.s);
 
@@ -178,9 +178,9 @@ void PlayerManager::SetWaterTrunkRotateAnim(Node* nowTrunkInfo, FloorInfo& targe
             ->SetDelay(1.0)
             ->SetEase(Ease::Linear)
             ->SetId(1)
-            ->OnComplete([landing, P, effects, effectEuler, offset] {
-                if (landing->isDestroyed() || P->isDestroyed()) return;
-                landing->SetParent(P, true);
+            ->OnComplete([landing, pivot, effects, effectEuler, offset] {
+                if (landing->isDestroyed() || pivot->isDestroyed()) return;
+                landing->SetParent(pivot, true);
                 for (Node* fx : effects) {
                     if (fx->isDestroyed()) continue;
                     fx->SetEulerAngles(effectEuler);
@@ -193,14 +193,14 @@ void PlayerManager::SetWaterTrunkRotateAnim(Node* nowTrunkInfo, FloorInfo& targe
     const FloorType lyingAlong = alongRows ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
     if (targetInfo.DefaultType == lyingAlong) {
         // Lying the same way, the floating trunk only moves aside.
-        Node* mover = P;
-        if (P->childCount() >= 2 && !isBig)
-            if (Node* half = ChildOnLine(P, alongRows, beyond)) mover = half;
+        Node* mover = pivot;
+        if (pivot->childCount() >= 2 && !isBig)
+            if (Node* half = ChildOnLine(pivot, alongRows, beyond)) mover = half;
         seq->Insert(0.3, MoveLocalAxis(mover, axisB, -a.e, 0.2));
         targets.push_back(mover);
-    } else if (P->childCount() >= 2) {
+    } else if (pivot->childCount() >= 2) {
         // One half of a big floating trunk dips under, turns a quarter and comes up beside it.
-        Node* half = ChildOnLine(P, !alongRows, alongRows ? tempY : tempX);
+        Node* half = ChildOnLine(pivot, !alongRows, alongRows ? tempY : tempX);
         if (half) {
             const Vec3 turn = alongRows ? Vec3(90.0f * a.s, 0, 0) : a.turn;
             seq->Insert(0.3, DoMoveY(half, -0.5f, 0.3)->SetEase(Ease::Linear));
@@ -211,16 +211,16 @@ void PlayerManager::SetWaterTrunkRotateAnim(Node* nowTrunkInfo, FloorInfo& targe
             seq->Insert(0.6, DoMoveY(half, trunkWidth, 0.2)->SetEase(Ease::Linear));
             targets.push_back(half);
         } else {
-            targets.push_back(P);
+            targets.push_back(pivot);
         }
     } else {
         // A one-cell floating trunk dips under, turns a quarter and floats up again.
-        seq->Insert(0.3, DoLocalMoveY(P, -1.0f, 0.3)->SetEase(Ease::Linear));
-        seq->Insert(0.4, TurnBy(P, a.turn, 0.2, alongRows));
-        seq->Insert(0.4, MoveLocalAxis(P, 0, a.turnOffset.x, 0.2));
-        seq->Insert(0.4, MoveLocalAxis(P, 2, a.turnOffset.z, 0.2));
-        seq->Insert(0.6, DoLocalMoveY(P, -0.25f, 0.2)->SetEase(Ease::Linear));
-        targets.push_back(P);
+        seq->Insert(0.3, DoLocalMoveY(pivot, -1.0f, 0.3)->SetEase(Ease::Linear));
+        seq->Insert(0.4, TurnBy(pivot, a.turn, 0.2, alongRows));
+        seq->Insert(0.4, MoveLocalAxis(pivot, 0, a.turnOffset.x, 0.2));
+        seq->Insert(0.4, MoveLocalAxis(pivot, 2, a.turnOffset.z, 0.2));
+        seq->Insert(0.6, DoLocalMoveY(pivot, -0.25f, 0.2)->SetEase(Ease::Linear));
+        targets.push_back(pivot);
     }
 }
 

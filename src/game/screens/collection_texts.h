@@ -1,4 +1,5 @@
-// The story and skin screens' own words in the three interface languages.
+// The story and skin screens' words that the language assets do not hold, in the three
+// interface languages.
 #pragma once
 
 #include <array>
@@ -6,15 +7,10 @@
 namespace dw {
 
 struct CollectionTexts {
-    const char* storyTitle;
-    std::array<const char*, 3> storyNames;  // by story: horse, help, bread
-    const char* storyDefaultDescription;    // no fragment of the story yet
-    const char* selectFragmentDescription;  // some fragments, story not assembled
-    const char* synthesis;                  // the assemble button
-    const char* skinTitle;
-    std::array<const char*, 5> skinNames;  // by skin position
-    const char* wear;                      // the choosing toggle
-    const char* locked;                    // a locked skin's overlay
+    std::array<const char*, 3> storyNames;  // the tabs, by story: horse, help, bread
+    std::array<const char*, 5> skinNames;   // by skin position
+    const char* wear;                       // the choosing toggle
+    const char* locked;                     // a locked skin's overlay
 };
 
 // The texts of a language (0 Chinese, 1 English, 2 Arabic); any other number gives English.

@@ -15,6 +15,7 @@ namespace dw {
 namespace {
 
 constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
+constexpr int kArabic = 2;
 
 // The choice stored by the settings screen.
 struct LanguageChoice {
@@ -57,6 +58,10 @@ const LanguageData& CurrentLanguageData() {
     return slot ? *slot : kEmpty;
 }
 
+bool LanguageIsRightToLeft() {
+    return Config::language == kArabic;
+}
+
 void ApplyChosenLanguage() {
     const std::string stored = PlayerPrefs::GetString(Data::languageData);
     if (stored.empty()) return;
@@ -69,6 +74,18 @@ void ApplyChosenLanguage() {
     if (choice.isSetLanguage && choice.language >= 0 &&
         choice.language < static_cast<int>(kAssetNames.size()))
         Config::language = choice.language;
+}
+
+}  // namespace dw
+
+#include "engine/ui/text.h"
+
+namespace dw {
+
+void ShowText(Text* label, std::string text) {
+    if (!label) return;
+    label->text = std::move(text);
+    label->rightToLeft = LanguageIsRightToLeft();
 }
 
 }  // namespace dw

@@ -47,8 +47,17 @@ struct LanguageData {
 // A missing asset gives empty texts.
 const LanguageData& CurrentLanguageData();
 
+// Whether the current language is written right to left.
+bool LanguageIsRightToLeft();
+
 // The language the player chose, if any, from the preference store ("LanguageData"); leaves
 // `Config.language` alone when none was chosen.
 void ApplyChosenLanguage();
 
+}  // namespace dw
+
+namespace dw {
+class Text;
+// Puts a text of the current language on a label, right to left for Arabic. Null: nothing.
+void ShowText(Text* label, std::string text);
 }  // namespace dw

@@ -5,6 +5,7 @@
 #include "game/collection/skin_manager.h"
 #include "game/persistence/config.h"
 #include "game/screens/collection_texts.h"
+#include "game/screens/language_data.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -17,12 +18,13 @@ constexpr float kCardWidth = 270.0f;
 constexpr float kCardGap = 24.0f;
 constexpr float kCardHeight = 520.0f;
 const Color kCheck{0.42f, 0.66f, 0.33f, 1.0f};
-const Color kLockShade{0.10f, 0.12f, 0.16f, 0.78f};
+const Color kLockShade{0.10f, 0.12f, 0.16f, 0.72f};
+const Color kLockBand{0.16f, 0.18f, 0.22f, 1.0f};
 
 // A padlock drawn from shapes: the shackle's two posts and bar, then the body.
 void Padlock(Node* parent) {
     Node* lock = parent->CreateChild("Padlock");
-    Place(lock, kCentre, Vec2(0, 40), Vec2(120, 150));
+    Place(lock, kTop, Vec2(0, -60), Vec2(120, 150), kTop);  // over the icon
     const struct {
         const char* name;
         Vec2 position, size;
@@ -62,6 +64,7 @@ void SkinCard(Node* list, int index, float x) {
     Node* check = toggleNode->CreateChild("Checkmark");
     Stretch(check, 6);
     toggle->graphic = Fill(check, kCheck, false);
+    toggle->graphic->SetEnabled(false);  // off until the screen marks the skin in use
     Label(toggleNode, "Text", "", 34, kInkLight);
     toggle->SetGroup(list->GetComponent<ToggleGroup>());
 
@@ -70,8 +73,10 @@ void SkinCard(Node* list, int index, float x) {
     Stretch(lock);
     Fill(lock, kLockShade);
     Padlock(lock);
+    // Where the toggle would be: how to get the skin.
     Node* hint = lock->CreateChild("Hint");
-    Place(hint, kBottom, Vec2(0, 40), Vec2(kCardWidth - 20, 90), kBottom);
+    Place(hint, kBottom, Vec2(0, 30), Vec2(kCardWidth - 30, 90), kBottom);
+    Fill(hint, kLockBand, false);
     Label(hint, "Text", "", 28, kInkLight);
 }
 
@@ -101,15 +106,15 @@ void ShowSkinScreenTexts(Node* screen) {
         Node* n = at ? at->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
-    SetText(text(screen, "Content/TitleBand/Title"), texts.skinTitle);
+    ShowText(text(screen, "Content/TitleBand/Title"), CurrentLanguageData().skin);
     Node* list = screen ? screen->Find("Content/List") : nullptr;
     if (!list) return;
     for (int i = 0; i < list->childCount(); ++i) {
         Node* row = list->GetChild(i);
         const char* name = i < static_cast<int>(texts.skinNames.size()) ? texts.skinNames[i] : "";
-        SetText(text(row, "Name/Text"), name);
-        SetText(text(row, "Toggle/Text"), texts.wear);
-        SetText(text(row, "Lock/Hint/Text"), texts.locked);
+        ShowText(text(row, "Name/Text"), name);
+        ShowText(text(row, "Toggle/Text"), texts.wear);
+        ShowText(text(row, "Lock/Hint/Text"), texts.locked);
     }
 }
 

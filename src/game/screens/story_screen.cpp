@@ -6,6 +6,7 @@
 #include "game/collection/story_manager.h"
 #include "game/persistence/config.h"
 #include "game/screens/collection_texts.h"
+#include "game/screens/language_data.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -17,7 +18,7 @@ namespace {
 // Each story's picture is a 3 x 3 jigsaw of 768 px, read row by row from the top left; a
 // piece's picture is its 256 px cell with a 64 px margin for the tabs on every side.
 constexpr int kPiecesPerStory = 9;
-constexpr float kPictureSide = 640.0f;
+constexpr float kPictureSide = 600.0f;
 constexpr float kScale = kPictureSide / 768.0f;
 constexpr float kPieceSide = 384.0f * kScale;
 constexpr float kCellSide = 256.0f * kScale;
@@ -34,7 +35,7 @@ std::string StorySprite(int story, const std::string& what) {
 // A tab: "Open" is its selected look, "Close" the other; only the horse tab starts selected.
 Toggle* StoryTab(Node* tabs, ToggleGroup* group, int story, float y) {
     Node* tab = tabs->CreateChild(kTabNames[story]);
-    Place(tab, kCentre, Vec2(0, y), Vec2(250, 150));
+    Place(tab, kCentre, Vec2(0, y), Vec2(220, 150));
     auto* toggle = tab->AddComponent<Toggle>();
     for (const char* look : {"Open", "Close"}) {
         const bool open = look[0] == 'O';
@@ -42,13 +43,13 @@ Toggle* StoryTab(Node* tabs, ToggleGroup* group, int story, float y) {
         Stretch(n);
         Fill(n, open ? kTabOn : kCard);
         Node* icon = n->CreateChild("Icon");
-        Place(icon, Vec2(0, 0.5f), Vec2(70, 0), Vec2(110, 110));
+        Place(icon, Vec2(0, 0.5f), Vec2(62, 0), Vec2(100, 100));
         auto* image = Fill(icon, Color(1.0f), false);
         image->sprite = "stories/story_" + std::to_string(story);
         image->preserveAspect = true;
         Node* name = n->CreateChild("Name");
-        Span(name, Vec2(0.5f, 0), Vec2(1, 1));
-        Label(name, "Text", "", 28, open ? kInkLight : kInk);
+        Span(name, Vec2(0.52f, 0), Vec2(0.97f, 1));
+        Label(name, "Text", "", 26, open ? kInkLight : kInk);
         n->SetActive(open == (story == 0));
     }
     toggle->targetGraphic = tab->FindChild("Close")->GetComponent<Image>();
@@ -85,25 +86,25 @@ StoryManager* BuildStoryScreen(Node* root) {
     Node* content = frame.content;
 
     Node* tabs = content->CreateChild("Tabs");
-    Place(tabs, Vec2(0, 0.5f), Vec2(175, -55), Vec2(250, 520));
+    Place(tabs, Vec2(0, 0.5f), Vec2(150, -55), Vec2(220, 520));
     auto* group = tabs->AddComponent<ToggleGroup>();
     Toggle* tab[3];
     for (int story = 0; story < 3; ++story)
         tab[story] = StoryTab(tabs, group, story, 180.0f - story * 180.0f);
 
     Node* pictures = content->CreateChild("Pictures");
-    Place(pictures, Vec2(0, 0.5f), Vec2(330 + kPictureSide / 2, -55), Vec2(kPictureSide));
+    Place(pictures, Vec2(0, 0.5f), Vec2(290 + kPictureSide / 2, -55), Vec2(kPictureSide));
     Node* lists[3];
     for (int story = 0; story < 3; ++story) lists[story] = FragmentList(pictures, story);
 
     Node* page = content->CreateChild("Page");
-    Place(page, Vec2(1, 0.5f), Vec2(-340, 25), Vec2(600, 520));
+    // The page takes the whole story once assembled; until then the button sits on its foot.
+    Place(page, Vec2(1, 0.5f), Vec2(-380, -55), Vec2(680, 700));
     Fill(page, kCard, false);
-    Text* description = Label(page, "Description", "", 32, kInk, TextAnchor::UpperLeft);
+    Text* description = Label(page, "Description", "", 28, kInk, TextAnchor::UpperLeft);
     description->node()->GetComponent<RectTransform>()->SetSizeDelta(Vec2(-60));
-    description->lineSpacing = 1.15f;
 
-    Node* assemble = TextButton(content, "SynthesisBtn", Vec2(1, 0.5f), Vec2(-340, -330), Vec2(380, 110), "",
+    Node* assemble = TextButton(content, "SynthesisBtn", Vec2(1, 0.5f), Vec2(-380, -320), Vec2(380, 110), "",
                                 40, kSea, kInkLight);
     assemble->SetActive(false);
 
@@ -133,12 +134,17 @@ void ShowStoryScreenTexts(Node* screen) {
         Node* n = screen ? screen->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
-    SetText(text("Content/TitleBand/Title"), texts.storyTitle);
-    SetText(text("Content/SynthesisBtn/Text"), texts.synthesis);
+    ShowText(text("Content/TitleBand/Title"), CurrentLanguageData().story);
+    ShowText(text("Content/SynthesisBtn/Text"), CurrentLanguageData().synthesis);
+    // Arabic lines stand taller: a closer spacing keeps the longest story on the page.
+    if (Text* description = text("Content/Page/Description")) {
+        description->fontSize = 28;
+        description->lineSpacing = LanguageIsRightToLeft() ? 0.95f : 1.1f;
+    }
     for (int story = 0; story < 3; ++story)
         for (const char* look : {"Open", "Close"})
-            SetText(text(std::string("Content/Tabs/") + kTabNames[story] + "/" + look + "/Name/Text"),
-                    texts.storyNames[story]);
+            ShowText(text(std::string("Content/Tabs/") + kTabNames[story] + "/" + look + "/Name/Text"),
+                     texts.storyNames[story]);
 }
 
 }  // namespace dw

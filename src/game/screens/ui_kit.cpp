@@ -1,12 +1,8 @@
 #include "game/screens/ui_kit.h"
 
-#include "game/persistence/config.h"
+#include "game/screens/language_data.h"
 
 namespace dw::ui_kit {
-
-namespace {
-constexpr int kArabic = 2;
-}
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
     auto* rect = n->AddComponent<RectTransform>();
@@ -47,7 +43,7 @@ Text* Label(Node* parent, const char* name, std::string text, int fontSize, Colo
     label->color = color;
     label->alignment = alignment;
     label->raycastTarget = false;
-    SetText(label, std::move(text));
+    ShowText(label, std::move(text));
     return label;
 }
 
@@ -82,15 +78,9 @@ ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
     Place(band, kTop, Vec2(0, 0), Vec2(panelSize.x, 110), kTop);
     Fill(band, kWoodDark, false);
     f.title = Label(band, "Title", "", 48, kInkLight);
-    f.close = TextButton(f.content, "Close", kTopRight, Vec2(-10, -10), Vec2(90, 90), "✕", 48, kWood, kInk);
+    f.close = TextButton(f.content, "Close", kTopRight, Vec2(-10, -10), Vec2(90, 90), "×", 64, kWood, kInk);
     f.close->GetComponent<RectTransform>()->SetPivot(kTopRight);
     return f;
-}
-
-void SetText(Text* label, std::string text) {
-    if (!label) return;
-    label->rightToLeft = Config::language == kArabic;
-    label->text = std::move(text);
 }
 
 void SetUsable(Button* button, bool usable) {

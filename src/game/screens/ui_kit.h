@@ -48,9 +48,6 @@ struct ScreenFrame {
 };
 ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize);
 
-// Shows a text in the interface language's direction (Arabic runs right to left).
-void SetText(Text* label, std::string text);
-
 // Enables or disables a button, fading it while it cannot be pressed.
 void SetUsable(Button* button, bool usable);
 

@@ -2,8 +2,7 @@
 
 #include "game/board/game_manager.h"
 #include "game/persistence/local_data.h"
-#include "game/player/player_manager.h"
-#include "game/player/sounds.h"
+#include "game/undo/undo_subject.h"
 
 namespace dw {
 
@@ -20,20 +19,12 @@ void CommandManager::RevocationCommand() {
     auto* gm = GameManager::Instance();
     if ((gm && !gm->playerIsMove) || commandStack.empty()) return;
     LocalData::SetGameRevokeCount(LocalData::gameRevokeCount + 1);
-    PlaySound(Sound::Check);
-    auto* pm = PlayerManager::Instance();
-    if (pm) {
-        pm->KillPlayerAnim();
-        pm->KillTrunkAnim();
-        pm->PlayAnimatorState("Idle");
-    }
+    UndoSubject* player = UndoSubject::Current();
+    if (player) player->BeginUndo();
     std::shared_ptr<BaseCommand> record = std::move(commandStack.back());
     commandStack.pop_back();
     record->RevocationCommand();
-    if (pm) {
-        pm->InitInfo();
-        pm->SaveLevelAnim(0);
-    }
+    if (player) player->EndUndo();
     if (LocalData::gameRevokeCount >= kRevokeAdvertCount) MaybeShowRevokeAdvert();
 }
 

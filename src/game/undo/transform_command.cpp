@@ -4,9 +4,13 @@
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/common/base_utils.h"
-#include "game/player/player_manager.h"
+#include "game/undo/undo_subject.h"
 
 namespace dw {
+
+void TransformCommand::SetOwnMap(MapController* map) {
+    ownMap = map;
+}
 
 void TransformCommand::GetPlayerInfo(int nowX, int nowY) {
     playerNowX = nowX;
@@ -57,7 +61,7 @@ void TransformCommand::AddFloorInfo(const std::vector<FloorInfo>& curInfos,
 
 void TransformCommand::RevocationLevel() {
     if (!isRevocationLevelInfo) return;
-    if (auto* pm = PlayerManager::Instance()) pm->nowMap = mapController;
+    if (UndoSubject* player = UndoSubject::Current()) player->SetCurrentMap(mapController);
 }
 
 void TransformCommand::RevocationTarget() {
@@ -80,8 +84,10 @@ void TransformCommand::RevocationRaftEffects() {
 
 void TransformCommand::RevocationFloorInfo() {
     if (!isRevocationFloorInfo) return;
-    auto* pm = PlayerManager::Instance();
-    MapController* map = pm ? pm->nowMap : nullptr;
+    // The cells are the record's own map's; an older record without one writes into the map
+    // the player is in.
+    UndoSubject* player = UndoSubject::Current();
+    MapController* map = ownMap ? ownMap : player ? player->CurrentMap() : nullptr;
     if (!map) return;
     auto restore = [map](const FloorInfo& s) {
         FloorInfo* live = map->Find(s.X, s.Y);
@@ -103,12 +109,7 @@ void TransformCommand::RevocationFloorInfo() {
 
 void TransformCommand::RevocationPlayerInfo() {
     if (!isRevocationPlayerInfo) return;
-    auto* pm = PlayerManager::Instance();
-    if (!pm) return;
-    pm->nowX = playerNowX;
-    pm->nowY = playerNowY;
-    // One flag at a time: one left over from the undone move would steer the next one wrongly.
-    pm->SetStandingFlagsFromCell();
+    if (UndoSubject* player = UndoSubject::Current()) player->RestorePlayerCell(playerNowX, playerNowY);
 }
 
 void TransformCommand::RevocationCommand() {

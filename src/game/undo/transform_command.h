@@ -21,6 +21,7 @@ class TransformCommand : public BaseCommand {
     std::vector<Vec3> rotates;    // local Euler angles
     std::vector<FloorInfo> curFloorInfos;
     std::vector<FloorInfo> newFloorInfos;
+    MapController* ownMap = nullptr;  // the map whose cells the record holds
     int playerNowX = 0;
     int playerNowY = 0;
     MapController* mapController = nullptr;
@@ -31,6 +32,7 @@ class TransformCommand : public BaseCommand {
     bool isRevocationRaftInfo = false;
 
     // Recording: each copies the state at the time of the call.
+    void SetOwnMap(MapController* map);
     void GetPlayerInfo(int nowX, int nowY);
     void AddLevel(MapController* map);
     void AddTarget(Node* target, const Vec3& position, const Vec3& rotate);

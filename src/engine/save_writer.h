@@ -1,0 +1,28 @@
+// Writes save files on a thread of their own, so that no save ever costs a frame. The game
+// thread encodes a record and hands over the bytes; the writer replaces each file atomically
+// (Files::WriteAtomic), in the order the saves were handed over. A save of a file that is still
+// waiting replaces the waiting bytes, so a burst of moves writes the file once. A kill at any
+// moment leaves every file whole: the old content or the new.
+#pragma once
+
+#include <string>
+
+namespace dw {
+
+class SaveWriter {
+  public:
+    // A cleared buffer for the next save's bytes; buffers of earlier saves come back here
+    // with their capacity, so steady saving allocates nothing.
+    static std::string TakeBuffer();
+    // Queues bytes to replace the file at path. Returns at once.
+    static void Write(std::string path, std::string bytes);
+    // Waits until every save handed over so far is on disk (or has failed and been logged).
+    // Called before a save file is read back and before the game exits.
+    static void Flush();
+    // Saves handed over and not yet written.
+    static int Pending();
+    // Flushes and stops the writer thread; the next Write starts it again.
+    static void Stop();
+};
+
+}  // namespace dw
