@@ -19,6 +19,7 @@
 #include "game/scenes/main_scene.h"
 
 #include "app/window_mode.h"
+#include "platform/system_locale.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     dw::Time::SetFixedStep(true);
 
     dw::Resources::SetRoot(FindAssets(argv[0]));
+    dw::InstallPlatformLanguage();
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
     dw::RegisterMainScene();
     std::string scene = options.scene;

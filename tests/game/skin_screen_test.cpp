@@ -100,6 +100,8 @@ TEST_F(SkinScreenTest, ChoosingTheThirdSkinUsesItAloneSavesItAndDressesThePlayer
     EXPECT_FALSE(RowToggle(0)->isOn());
     EXPECT_TRUE(RowToggle(2)->graphic->enabled());
     EXPECT_FALSE(RowToggle(0)->graphic->enabled());
+    EXPECT_EQ(ToggleNode(2)->Find("Text")->GetComponent<Text>()->text, "穿着中");
+    EXPECT_EQ(ToggleNode(0)->Find("Text")->GetComponent<Text>()->text, "穿上");
     EXPECT_EQ(LocalData::nowUseSkin, 2);
     LocalData::nowUseSkin = 0;
     LocalData::GetNowUseSkin();

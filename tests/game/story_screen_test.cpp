@@ -13,6 +13,7 @@
 #include "game/collection/bag_data.h"
 #include "game/collection/catalogue.h"
 #include "game/collection/story_manager.h"
+#include "game/common/base_utils.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
 #include "game/screens/audio_manager.h"
@@ -166,6 +167,28 @@ TEST_F(StoryScreenTest, APickupRevealsItsPieceWhoseTapTellsTheFragment) {
     // A fragment with no piece is collected but shows nothing.
     PickUp(DreamFragmentType::Horse, 12);
     EXPECT_EQ(PiecesShown(DreamFragmentType::Horse), 1);
+}
+
+TEST_F(StoryScreenTest, WalkingOntoAFragmentRevealsItsPieceAndLightsTheStoryButton) {
+    Build({Level("Isle", {"..f", "...", "..."})}, {"Isle", 0, 1});
+    menu = MenuManager::Instance();
+    stories = StoryManager::Instance();
+    ASSERT_NE(stories, nullptr);
+    Frames(1);
+    EXPECT_FALSE(Piece(kHorse, 2)->activeSelf());
+    EXPECT_FALSE(menu->storyTip->activeSelf());
+    pm->RoleMove(PlayerDirection::Right);
+    Frames(30);
+    EXPECT_TRUE(Piece(kHorse, 2)->activeSelf());
+    EXPECT_EQ(PiecesShown(kHorse), 1);
+    ASSERT_EQ(menu->bagData.horseFragmentContent.list.size(), 1u);
+    EXPECT_EQ(menu->bagData.horseFragmentContent.list[0].id, 2);
+    EXPECT_TRUE(menu->storyTip->activeSelf());
+    Open();
+    EXPECT_FALSE(menu->storyTip->activeSelf());
+    ASSERT_TRUE(EventSystem::TapNode(Piece(kHorse, 2)));
+    EXPECT_EQ(Description(), BaseUtils::GetFragmentInfo(kHorse, 2).content);
+    EXPECT_FALSE(Description().empty());
 }
 
 TEST_F(StoryScreenTest, OpeningWithNoFragmentShowsTheWaitingTextAndNoAssembleButton) {

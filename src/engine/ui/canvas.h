@@ -82,5 +82,7 @@ struct UiDrawItem {
 // first): screen canvases above world ones, then by sortingOrder, then by canvas order, then
 // by hierarchy order (later siblings on top). World canvases without a projection are left out.
 std::vector<UiDrawItem> CollectUiDrawList();
+// The same into out, reusing its storage (the renderer's every frame).
+void CollectUiDrawList(std::vector<UiDrawItem>& out);
 
 }  // namespace dw

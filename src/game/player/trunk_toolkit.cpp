@@ -129,6 +129,7 @@ void PlayerManager::ExecuteTreeCommand(bool isSwitchLevel) {
     auto record = std::make_shared<TransformCommand>();
     record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
+    record->AddStanding(recorder.standing);
     targets.insert(targets.begin(), node());
     record->AddTarget(targets);
     record->AddFloorInfo(curFloorInfos, newFloorInfos);
@@ -145,6 +146,7 @@ void PlayerManager::ExecuteTreeCommand(Node* target, const FloorInfo& curFloorIn
     auto record = std::make_shared<TransformCommand>();
     record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
+    record->AddStanding(recorder.standing);
     record->AddTarget(node(), node()->localPosition(), node()->localEulerAngles());
     if (target) record->AddTarget(target, target->localPosition(), target->localEulerAngles());
     record->AddFloorInfo(curFloorInfo, newFloorInfo);

@@ -15,7 +15,7 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/cloud_anim_controller.h"
 #include "game/screens/hud_layout.h"
-#include "game/screens/language_data.h"
+#include "game/screens/language_manager.h"
 #include "game/undo/command_manager.h"
 
 namespace dw {
@@ -71,10 +71,10 @@ GameManager* BuildMainScene(LevelList levels) {
 
 void RegisterMainScene() {
     SceneManager::Register("Main", [] {
+        // The language is decided before the display exists, when the game starts here.
+        LanguageManager::Ensure();
         const std::string folder =
             MainSceneSettings::levelsFolder.empty() ? BuiltInLevelsFolder() : MainSceneSettings::levelsFolder;
-        // The display is built in the language the player chose last time.
-        ApplyChosenLanguage();
         BuildMainScene(LoadLevelList(folder).value_or(LevelList{}));
     });
 }

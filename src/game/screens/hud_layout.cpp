@@ -14,6 +14,7 @@
 #include "game/screens/collection_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/story_screen.h"
 
@@ -269,6 +270,7 @@ MenuManager* BuildHud() {
     for (size_t i = 0; i < menu->skinModels.size(); ++i)
         menu->skinData.skinInfos[i].model = menu->skinModels[i] ? menu->skinModels[i]->root() : nullptr;
     BuildCollectionScreens(root, menu);
+    BuildSettingsScreen(root);
 
     root->SetActive(true);
     return MenuManager::Instance();

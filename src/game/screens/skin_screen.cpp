@@ -42,6 +42,11 @@ void Padlock(Node* parent) {
     Fill(hole, kInk, false);
 }
 
+void ShowToggleText(Text* label, bool on) {
+    const CollectionTexts& texts = CollectionTextsFor(Config::language);
+    ShowText(label, on ? texts.wearing : texts.wear);
+}
+
 void SkinCard(Node* list, int index, float x) {
     Node* row = list->CreateChild("Skin" + std::to_string(index));
     Place(row, kCentre, Vec2(x, 0), Vec2(kCardWidth, kCardHeight));
@@ -67,6 +72,8 @@ void SkinCard(Node* list, int index, float x) {
     toggle->graphic->SetEnabled(false);  // off until the screen marks the skin in use
     Label(toggleNode, "Text", "", 34, kInkLight);
     toggle->SetGroup(list->GetComponent<ToggleGroup>());
+    Text* label = toggleNode->FindChild("Text")->GetComponent<Text>();
+    toggle->onValueChanged.AddListener([label](bool on) { ShowToggleText(label, on); });
 
     // Last, so it covers the card and takes its taps while the skin is locked.
     Node* lock = row->CreateChild("Lock");
@@ -113,7 +120,8 @@ void ShowSkinScreenTexts(Node* screen) {
         Node* row = list->GetChild(i);
         const char* name = i < static_cast<int>(texts.skinNames.size()) ? texts.skinNames[i] : "";
         ShowText(text(row, "Name/Text"), name);
-        ShowText(text(row, "Toggle/Text"), texts.wear);
+        auto* toggle = row->Find("Toggle")->GetComponent<Toggle>();
+        ShowToggleText(text(row, "Toggle/Text"), toggle && toggle->isOn());
         ShowText(text(row, "Lock/Hint/Text"), texts.locked);
     }
 }
