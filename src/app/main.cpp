@@ -18,7 +18,6 @@
 #include "engine/world.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
-#include "game/screens/language_data.h"
 #include "game/screens/loading_manager.h"
 
 #include "app/window_mode.h"
@@ -87,8 +86,6 @@ int main(int argc, char** argv) {
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
     dw::RegisterMainScene();
     dw::RegisterFlowScenes();
-    // The player's language choice, until the loading scene's language manager decides it.
-    dw::ApplyChosenLanguage();
     const std::string& scene = options.scene;
     // The loading scene reads the start flags itself; a start past it must not count from zero.
     if (scene != "Loading") dw::LoadingManager::ReadStartFlags();
