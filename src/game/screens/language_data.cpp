@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/ui/text.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
 #include "game/screens/language_manager.h"
@@ -15,8 +16,9 @@ namespace dw {
 
 namespace {
 
-constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
 constexpr int kArabic = 2;
+
+constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
 
 }  // namespace
 
@@ -57,12 +59,6 @@ bool LanguageIsRightToLeft() {
 void ApplyChosenLanguage() {
     LanguageManager::Ensure();
 }
-
-}  // namespace dw
-
-#include "engine/ui/text.h"
-
-namespace dw {
 
 void ShowText(Text* label, std::string text) {
     if (!label) return;
