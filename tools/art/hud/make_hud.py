@@ -207,7 +207,15 @@ def icon_home(x, y):
     return max(min(roof, walls, chimney), -door)
 
 
+def icon_close(x, y):
+    # A cross of two rounded bars.
+    a = segment(x, y, -0.5, -0.5, 0.5, 0.5, 0.13)
+    b = segment(x, y, -0.5, 0.5, 0.5, -0.5, 0.13)
+    return min(a, b)
+
+
 ICONS = {
+    "icon_close": icon_close,
     "icon_bag": icon_bag,
     "icon_book": icon_book,
     "icon_shirt": icon_shirt,
@@ -337,6 +345,8 @@ def main():
     save("panel_wood", (160, 160), draw_panel((0.93, 0.80, 0.60), (0.62, 0.42, 0.24), 0.08))
     save("panel_painted", (160, 160), draw_panel((0.36, 0.58, 0.50), (0.2, 0.36, 0.32), 0.05))
     save("panel_round", (160, 160), draw_panel((0.93, 0.80, 0.60), (0.62, 0.42, 0.24), 0.08, radius=0.86))
+    # Pale painted wood for the screens: tinted by the widget's colour, drawn 9-sliced.
+    save("panel_plain", (160, 160), draw_panel((0.98, 0.97, 0.95), (0.74, 0.70, 0.66), 0.04))
     save("switch_button", (128, 128), draw_switch)
     # The banks are about as wide as 0.8 of a landscape screen and as tall as it.
     left = render((448, 312), draw_cloud())
