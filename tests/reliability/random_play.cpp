@@ -442,6 +442,7 @@ int main(int argc, char** argv) {
     dw::Random::InitState(options.seed);
     dw::Time::SetFixedStep(true);
     dw::Resources::SetRoot(DRIFTWOOD_ASSETS);
+    // The display's home button leaves for the house; every scene a button can reach is there.
     dw::RegisterMainScene();
     dw::RegisterFlowScenes();
     const int status = dw::Driver(options).Run();

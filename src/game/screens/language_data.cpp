@@ -19,6 +19,7 @@ namespace {
 constexpr int kArabic = 2;
 
 constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
+constexpr int kArabic = 2;
 
 }  // namespace
 
@@ -59,6 +60,18 @@ bool LanguageIsRightToLeft() {
 void ApplyChosenLanguage() {
     LanguageManager::Ensure();
 }
+
+void ShowText(Text* label, std::string text) {
+    if (!label) return;
+    label->text = std::move(text);
+    label->rightToLeft = LanguageIsRightToLeft();
+}
+
+}  // namespace dw
+
+#include "engine/ui/text.h"
+
+namespace dw {
 
 void ShowText(Text* label, std::string text) {
     if (!label) return;
