@@ -16,8 +16,6 @@ namespace dw {
 
 namespace {
 
-constexpr int kArabic = 2;
-
 constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
 constexpr int kArabic = 2;
 
@@ -56,22 +54,6 @@ const LanguageData& CurrentLanguageData() {
 bool LanguageIsRightToLeft() {
     return Config::language == kArabic;
 }
-
-void ApplyChosenLanguage() {
-    LanguageManager::Ensure();
-}
-
-void ShowText(Text* label, std::string text) {
-    if (!label) return;
-    label->text = std::move(text);
-    label->rightToLeft = LanguageIsRightToLeft();
-}
-
-}  // namespace dw
-
-#include "engine/ui/text.h"
-
-namespace dw {
 
 void ShowText(Text* label, std::string text) {
     if (!label) return;
