@@ -119,7 +119,7 @@ void BM_LoadLevel(benchmark::State& state) {
     const std::string file = WrapEnvelope(ToJson(FullMap()));
     for (auto _ : state) {
         LevelData level;
-        std::string text;
+        std::string_view text;
         std::string error;
         if (!UnwrapEnvelope(file, &text, &error) || !FromJson(text, level, &error)) {
             state.SkipWithError(error.c_str());
@@ -132,14 +132,14 @@ void BM_LoadLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
 
-// The yardstick: simdjson's own parse of the same text, with nothing built from it.
+// The yardstick: simdjson's own parse of the same text as it comes from the file, with
+// nothing built from it.
 void BM_BareSimdjsonParse(benchmark::State& state) {
     const std::string text = ToJson(FullMap());
     simdjson::dom::parser parser;
-    const simdjson::padded_string padded(text);
     for (auto _ : state) {
         simdjson::dom::element root;
-        if (parser.parse(padded).get(root)) {
+        if (parser.parse(text.data(), text.size()).get(root)) {
             state.SkipWithError("simdjson refused the text");
             break;
         }
@@ -153,7 +153,7 @@ void BM_LoadLevelOverAuthored(benchmark::State& state) {
     const std::string file = WrapEnvelope(ToJson(FullMap()));
     LevelData level = FullMap();
     for (auto _ : state) {
-        std::string text;
+        std::string_view text;
         std::string error;
         if (!UnwrapEnvelope(file, &text, &error) || !FromJson(text, level, &error)) {
             state.SkipWithError(error.c_str());

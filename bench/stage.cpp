@@ -72,11 +72,13 @@ void WindowFrame(Stage& stage) {
 }
 
 void FrameTimes::Start() {
+    allocationsAtStart_ = AllocationCount();
     startNs_ = NowNs();
 }
 
 void FrameTimes::Stop() {
     ms_.push_back((NowNs() - startNs_) / 1e6);
+    allocations_ += AllocationCount() - allocationsAtStart_;
 }
 
 void FrameTimes::Report(benchmark::State& state) {
@@ -86,6 +88,7 @@ void FrameTimes::Report(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = ms_.back();
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations_) / ms_.size();
 }
 
 }  // namespace dw

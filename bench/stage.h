@@ -28,6 +28,9 @@ Stage& GetStage();
 // the picture so that a frame's cost is not pushed into the next one.
 void WindowFrame(Stage& stage);
 
+// Allocations made through operator new so far in this process.
+std::size_t AllocationCount();
+
 // Times each iteration and reports its median and 99th percentile in milliseconds.
 class FrameTimes {
   public:
@@ -36,6 +39,8 @@ class FrameTimes {
     void Report(benchmark::State& state);
 
   private:
+    std::size_t allocationsAtStart_ = 0;
+    std::size_t allocations_ = 0;
     std::vector<double> ms_;
     double startNs_ = 0.0;
 };

@@ -16,9 +16,13 @@
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
+#include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
+#include "game/screens/language_data.h"
+#include "game/screens/loading_manager.h"
 
 #include "app/window_mode.h"
+#include "platform/system_locale.h"
 
 namespace {
 
@@ -79,13 +83,15 @@ int main(int argc, char** argv) {
     dw::Time::SetFixedStep(true);
 
     dw::Resources::SetRoot(FindAssets(argv[0]));
+    dw::InstallPlatformLanguage();
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
     dw::RegisterMainScene();
-    std::string scene = options.scene;
-    if (!dw::SceneManager::Has(scene)) {
-        dw::Log::Warning("Scene '" + scene + "' is not part of this build yet; starting in Main");
-        scene = "Main";
-    }
+    dw::RegisterFlowScenes();
+    // The player's language choice, until the loading scene's language manager decides it.
+    dw::ApplyChosenLanguage();
+    const std::string& scene = options.scene;
+    // The loading scene reads the start flags itself; a start past it must not count from zero.
+    if (scene != "Loading") dw::LoadingManager::ReadStartFlags();
     std::ifstream script;
     if (!options.scriptFile.empty()) {
         script.open(options.scriptFile);

@@ -64,6 +64,13 @@ void WrapEnvelope(std::string_view text, std::string& out) {
 }
 
 bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* error) {
+    std::string_view body;
+    if (!UnwrapEnvelope(bytes, &body, error)) return false;
+    if (text) text->assign(body.data(), body.size());
+    return true;
+}
+
+bool UnwrapEnvelope(std::string_view bytes, std::string_view* text, std::string* error) {
     for (std::size_t i = 0; i < sizeof(kHeader); ++i) {
         if (i >= bytes.size()) return Fail(error, "envelope truncated inside the header");
         if (At(bytes, i) != kHeader[i])
@@ -100,7 +107,7 @@ bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* erro
     if (pos != bytes.size())
         return Fail(error, std::to_string(bytes.size() - pos) + " trailing bytes after the message end");
     if (!simdjson::validate_utf8(body.data(), body.size())) return Fail(error, "string is not valid UTF-8");
-    if (text) text->assign(body.data(), body.size());
+    if (text) *text = body;
     return true;
 }
 

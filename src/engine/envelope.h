@@ -20,5 +20,7 @@ void WrapEnvelope(std::string_view text, std::string& out);
 // Accepts exactly the form above and nothing else; on failure text is left alone and error says
 // what is wrong and where.
 bool UnwrapEnvelope(std::string_view bytes, std::string* text, std::string* error);
+// The same, with text a view into bytes instead of a copy.
+bool UnwrapEnvelope(std::string_view bytes, std::string_view* text, std::string* error);
 
 }  // namespace dw

@@ -47,6 +47,9 @@ class Files {
     // them: the newest is path + ".bad", older ones path + ".bad.1" up to ".bad.4". Returns the
     // new name, or nothing when the file could not be moved.
     static constexpr int kQuarantineKept = 5;
+    // Removes the temporary files of writes to path that another process (one killed half-way
+    // through a save) left behind; this process's own writes in flight are left alone.
+    static void RemoveStaleTemporaries(const std::string& path);
     static std::optional<std::string> Quarantine(const std::string& path);
     // Renames from to to, replacing to if it exists.
     static bool Rename(const std::string& from, const std::string& to);

@@ -413,10 +413,11 @@ struct ReadStats {
 };
 }  // namespace json
 
-// Overwrites the fields of record that json holds. Returns false, with a message naming the key,
-// when the text is not JSON or a value has the wrong type; record is then untouched.
+// Overwrites the fields of scratch that json holds, in place: on failure scratch is left
+// half-written, so it must be a copy the caller throws away then. Returns what FromJson does.
 template <json::Record T>
-bool FromJson(std::string_view json, T& record, std::string* error, json::ReadStats* stats = nullptr) {
+bool FromJsonInPlace(std::string_view json, T& scratch, std::string* error,
+                     json::ReadStats* stats = nullptr) {
     json::Value root;
     std::string parseError;
     if (!json::Parse(json, root, parseError)) {
@@ -430,15 +431,23 @@ bool FromJson(std::string_view json, T& record, std::string* error, json::ReadSt
         if (error) *error = readError.Message();
         return false;
     }
-    // Decode into a copy so that a failure half-way leaves the record as it was.
-    T copy = record;
     json::detail::FieldReader reader{object, readError};
-    copy.Fields(reader);
+    scratch.Fields(reader);
     if (!reader.ok) {
         if (error) *error = readError.Message();
         return false;
     }
     if (stats) *stats = {object.Size(), reader.found};
+    return true;
+}
+
+// Overwrites the fields of record that json holds. Returns false, with a message naming the key,
+// when the text is not JSON or a value has the wrong type; record is then untouched.
+template <json::Record T>
+bool FromJson(std::string_view json, T& record, std::string* error, json::ReadStats* stats = nullptr) {
+    // Decode into a copy so that a failure half-way leaves the record as it was.
+    T copy = record;
+    if (!FromJsonInPlace(json, copy, error, stats)) return false;
     record = std::move(copy);
     return true;
 }

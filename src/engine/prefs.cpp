@@ -66,6 +66,7 @@ Store& Loaded() {
     store.entries.clear();
     const std::string path = PlayerPrefs::FilePath();
     SaveWriter::Flush();  // a write still on its way is what the file holds
+    Files::RemoveStaleTemporaries(path);
     std::string why;
     Files::ReadFailure failure;
     Entries entries;

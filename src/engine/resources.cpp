@@ -23,7 +23,8 @@ struct Cached {
 struct State {
     std::string root = "assets";
     bool indexed = false;
-    std::map<std::string, std::string, std::less<>> index;  // name -> file
+    std::map<std::string, std::string, std::less<>> index;   // name -> file
+    std::map<std::string, std::string, std::less<>> byPath;  // lower-case "folder/name" -> file
     std::map<std::type_index, std::function<std::shared_ptr<void>(const std::string&)>> loaders;
     std::map<std::string, Cached, std::less<>> cache;
 };
@@ -33,9 +34,17 @@ State& TheState() {
     return state;
 }
 
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 void BuildIndex(State& state) {
     state.indexed = true;
     state.index.clear();
+    state.byPath.clear();
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(state.root, ec), end; !ec && it != end; it.increment(ec)) {
@@ -53,7 +62,20 @@ void BuildIndex(State& state) {
         if (!added)
             Log::Warning("asset name " + it->first + " is used by both " + it->second + " and " +
                          file.string() + "; using the first");
+        std::error_code relError;
+        fs::path rel = fs::relative(file, state.root, relError);
+        if (!relError)
+            state.byPath.try_emplace(Lower(rel.replace_extension().generic_string()), file.string());
     }
+}
+
+// The file an asset name stands for: a plain name by its file name, a name with folders
+// ("Language/Language_EN") by its path under the root, whatever the folders' case.
+const std::string* FileOf(const State& state, std::string_view name) {
+    const auto& index = name.find('/') == std::string_view::npos ? state.index : state.byPath;
+    const std::string key = name.find('/') == std::string_view::npos ? std::string(name) : Lower(name);
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -73,10 +95,10 @@ const std::string& Resources::Root() {
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     auto& state = TheState();
     if (!state.indexed) BuildIndex(state);
-    auto it = state.index.find(name);
-    if (it == state.index.end()) return std::nullopt;
-    auto text = Files::ReadAll(it->second);
-    if (!text) Log::Warning("asset file " + it->second + " cannot be read");
+    const std::string* file = FileOf(state, name);
+    if (!file) return std::nullopt;
+    auto text = Files::ReadAll(*file);
+    if (!text) Log::Warning("asset file " + *file + " cannot be read");
     return text;
 }
 

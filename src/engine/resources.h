@@ -1,5 +1,6 @@
 // The resource store: assets by name. A name is the file name without its extension of any
-// file under the assets root; typed assets are made from the file's text by a loader
+// file under the assets root, or that file's path under the root ("Language/Language_EN", the
+// folders matched whatever their case); typed assets are made from the file's text by a loader
 // registered for their type and cached by name.
 #pragma once
 

@@ -235,8 +235,15 @@ Row RowOf(TextAnchor a) {
 
 TextStyle StyleOf(const Text& t, float pixelsPerUnit) {
     TextStyle s;
-    s.text = t.text;
-    s.font = t.font;
+    StyleOf(t, pixelsPerUnit, s);
+    return s;
+}
+
+void StyleOf(const Text& t, float pixelsPerUnit, TextStyle& s) {
+    s.text.assign(t.text);
+    s.font.assign(t.font);
+    s.box = Vec2(0.0f);
+    s.wrap = TextStyle{}.wrap;
     s.pixelSize = static_cast<float>(t.fontSize) * pixelsPerUnit;
     s.alignment = t.alignment;
     s.rightToLeft = t.rightToLeft;
@@ -245,7 +252,6 @@ TextStyle StyleOf(const Text& t, float pixelsPerUnit) {
         const UiLayout layout = LayoutOf(*n);
         if (layout.valid()) s.box = layout.rect.size() * pixelsPerUnit;
     }
-    return s;
 }
 
 float PixelsPerUnitOf(const Text& t) {

@@ -84,6 +84,9 @@ struct TextBitmap {
 
 // The style of a Text widget at a given number of pixels per canvas unit.
 TextStyle StyleOf(const Text& text, float pixelsPerUnit);
+// The same into out, whose strings keep their capacity: a frame that draws its texts again
+// allocates nothing.
+void StyleOf(const Text& text, float pixelsPerUnit, TextStyle& out);
 // The pixels per canvas unit of a text's canvas (its scale factor for a screen canvas, 1
 // otherwise).
 float PixelsPerUnitOf(const Text& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -71,7 +72,8 @@ class PngStore {
     std::shared_ptr<const PixelImage> Find(const std::string& name, bool uiOnly) {
         if (name.empty()) return nullptr;
         Reindex();
-        const std::string key = (uiOnly ? "ui:" : "any:") + name;
+        std::string& key = keyScratch_;  // reused: sprites are looked up every frame
+        key.assign(uiOnly ? "ui:" : "any:").append(name);
         if (auto it = cache_.find(key); it != cache_.end()) return it->second;
         std::shared_ptr<const PixelImage> image;
         const auto& index = uiOnly ? uiFiles_ : allFiles_;
@@ -131,6 +133,7 @@ class PngStore {
     }
 
     std::string indexed_;
+    std::string keyScratch_;
     std::unordered_map<std::string, std::string> uiFiles_;   // relative path or stem -> file
     std::unordered_map<std::string, std::string> allFiles_;  // stem -> file
     std::unordered_map<std::string, std::shared_ptr<const PixelImage>> cache_;
@@ -283,6 +286,10 @@ struct UiRenderer::Impl {
     std::unordered_map<std::string, GpuTexture> pngTextures;  // by file
     std::unordered_map<std::string, PixelTexture> pixelTextures;
     std::unordered_map<std::string, TextEntry> texts;
+    // Kept from frame to frame so that a steady frame allocates nothing.
+    TextStyle style;
+    std::string keyScratch;
+    std::vector<UiDrawItem> drawList;
     std::size_t textsMade = 0;
     int64_t frame = 0;
 
@@ -444,12 +451,23 @@ struct UiRenderer::Impl {
             const float raw = glm::length(c[3] - c[0]) / layout.rect.width;
             ppu = raw > 0 ? std::exp2(std::round(std::log2(raw) * 4.0f) / 4.0f) : 1.0f;
         }
-        const TextStyle style = StyleOf(t, ppu);
-        std::string key = style.text;
-        key += '\x1f' + style.font + '\x1f' + std::to_string(std::lround(style.pixelSize)) + '\x1f' +
-               std::to_string(static_cast<int>(style.alignment)) + (style.rightToLeft ? "r" : "l") +
-               std::to_string(style.lineSpacing) + '\x1f' + std::to_string(std::lround(style.box.x)) + 'x' +
-               std::to_string(std::lround(style.box.y));
+        StyleOf(t, ppu, style);
+        // The cache key, built in a buffer kept from frame to frame.
+        std::string& key = keyScratch;
+        key.assign(style.text);
+        auto add = [&key](char separator, long value) {
+            char digits[24];
+            key += separator;
+            key.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        };
+        key += '\x1f';
+        key += style.font;
+        add('\x1f', std::lround(style.pixelSize));
+        add('\x1f', static_cast<long>(style.alignment));
+        key += style.rightToLeft ? 'r' : 'l';
+        add('s', std::lround(style.lineSpacing * 1000.0f));
+        add('\x1f', std::lround(style.box.x));
+        add('x', std::lround(style.box.y));
         auto it = texts.find(key);
         if (it == texts.end()) {
             const TextBitmap bmp = RasterizeText(LayoutText(style));
@@ -464,7 +482,7 @@ struct UiRenderer::Impl {
                 e.origin = bmp.origin;
                 ++textsMade;
             }
-            it = texts.emplace(std::move(key), e).first;
+            it = texts.emplace(key, e).first;
         }
         TextEntry& e = it->second;
         e.lastFrame = frame;
@@ -557,7 +575,8 @@ void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
     const float scaleX = Screen::width() > 0 ? static_cast<float>(drawableWidth) / Screen::width() : 1.0f;
     const float scaleY = Screen::height() > 0 ? static_cast<float>(drawableHeight) / Screen::height() : 1.0f;
 
-    for (const UiDrawItem& item : CollectUiDrawList()) {
+    CollectUiDrawList(s.drawList);
+    for (const UiDrawItem& item : s.drawList) {
         const Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.0f) continue;
         UiCorners corners = item.screenCorners;

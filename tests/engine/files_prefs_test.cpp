@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -140,6 +141,18 @@ TEST_F(FilesTest, ReadAllTakesOnlyRegularFilesWithinTheLimit) {
         EXPECT_EQ(failure, c.failure) << c.path;
     }
     EXPECT_EQ(Files::ReadAll((dir / "link").string()), std::string(100, 'x'));  // a link to a file is fine
+}
+
+TEST_F(FilesTest, TemporariesOfAKilledWriterAreRemovedButNotThoseOfThisProcess) {
+    const std::string save = (dir / "save.text").string();
+    ASSERT_TRUE(Files::WriteAtomic(save, "saved"));
+    const std::string own = save + ".tmp-" + std::to_string(getpid()) + "-7-00000000";
+    for (const std::string& name : {save + ".tmp-1-0-12345678", save + ".tmp-99999999-3-abcdef00", own,
+                                    (dir / "other.text.tmp-1-0-0").string()})
+        ASSERT_TRUE(Files::WriteAtomic(name, "half"));
+    Files::RemoveStaleTemporaries(save);
+    EXPECT_EQ(Listing(dir), (std::set<std::string>{"save.text", fs::path(own).filename().string(),
+                                                   "other.text.tmp-1-0-0"}));
 }
 
 TEST_F(FilesTest, QuarantineKeepsTheLastFewNumbered) {

@@ -1,5 +1,6 @@
-// The save-file envelope reader: any bytes either unwrap to a text that wraps back to the
-// same bytes, or are refused with a reason.
+// The save-file envelope reader: any bytes either unwrap to a text whose own envelope unwraps
+// to the same text, or are refused with a reason. (A length written with more 7-bit groups
+// than it needs is accepted, so the bytes themselves need not come back.)
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string text, error;
     if (dw::UnwrapEnvelope(bytes, &text, &error)) {
-        if (dw::WrapEnvelope(text) != bytes) std::abort();
+        std::string again;
+        if (!dw::UnwrapEnvelope(dw::WrapEnvelope(text), &again, &error) || again != text) std::abort();
     } else if (error.empty()) {
         std::abort();
     }

@@ -277,6 +277,31 @@ TEST_F(BuilderTest, ACellTypedAsATreeWithoutItsTreeIsBuiltPlainAndCanBePushedInt
     }
 }
 
+TEST_F(BuilderTest, AFloatingLogSavedWithoutItsTreeIsOpenWaterAndNothingMovesANodeThatIsNotThere) {
+    for (FloorType t : {FloorType::HorizontalWaterTrunk, FloorType::VerticalWaterTrunk, FloorType::Raft}) {
+        for (PlayerDirection second :
+             {PlayerDirection::Right, PlayerDirection::Top, PlayerDirection::Down, PlayerDirection::Left}) {
+            SCOPED_TRACE(static_cast<int>(t));
+            SaveEdited({"~~~~~", "..~~~", "~~~~~"}, [t](LevelAsset& l) {
+                auto& c = l.allFloor[1].nowRow[2];
+                c.floorStyle = 10;
+                c.floorType = t;
+            });
+            Config::SavePlayerData({"Isle", 1, 1});
+            Build({Level("Isle", {"~~~~~", "..~~~", "~~~~~"})}, {"Isle", 1, 1});
+            EXPECT_EQ(Map("Isle")->At(1, 2).Type, FloorType::Water);
+            EXPECT_TRUE(Has(log, "needs a tree that is not there"));
+            for (PlayerDirection d :
+                 {PlayerDirection::Right, second, PlayerDirection::Left, PlayerDirection::Right}) {
+                pm->RoleMove(d);
+                Frames(120);
+            }
+            EXPECT_TRUE(Map("Isle")->InGrid(pm->nowX, pm->nowY));
+            World::Get().Clear();
+        }
+    }
+}
+
 TEST_F(BuilderTest, OutOfRangeValuesInASaveLoadWithALogLineAndASafeFallback) {
     struct Case {
         const char* name;

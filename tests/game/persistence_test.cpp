@@ -353,6 +353,29 @@ TEST_F(PersistenceTest, AFileThatDoesNotDecodeIsMovedAsideAndTheRecordKept) {
     EXPECT_EQ(player.nowLevel, "Level_4");
 }
 
+TEST_F(PersistenceTest, RecordsPastTheirLimitsAreMovedAsideWhole) {
+    SkinData skins;
+    skins.skinInfos.resize(65);
+    Config::SaveSkinData(skins);
+    BagData bag;
+    bag.bagContents.resize(json::kMaxListLength + 1);
+    Config::SaveBagData(bag);
+    lines.clear();
+
+    SkinData loadedSkins{{{0, true, true, nullptr, 0}}};
+    Config::LoadSkinData(loadedSkins);
+    EXPECT_EQ(loadedSkins.skinInfos.size(), 1u);
+    BagData loadedBag;
+    Config::LoadBagData(loadedBag);
+    EXPECT_TRUE(loadedBag.bagContents.empty());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("65 skins, more than the 64 allowed"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("a list of 257 entries is longer than the 256 allowed"), std::string::npos)
+        << lines[1];
+    EXPECT_TRUE(fs::exists(dir / "skin_SaveData" / "skinData.text.bad"));
+    EXPECT_TRUE(fs::exists(dir / "bag_SaveData" / "bagData.text.bad"));
+}
+
 TEST_F(PersistenceTest, ACorruptMapFileLeavesTheAuthoredMapAndOtherMapsAlone) {
     Config::SaveLevelData(FullMap(2, 2), "Level_1");
     Config::SaveLevelData(FullMap(3, 3), "Level_2");

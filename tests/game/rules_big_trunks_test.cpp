@@ -500,5 +500,21 @@ TEST_F(BigTrunksTest, FromAStumpThePlayerStepsUpOntoTheTrunkAndUndoBringsHimBack
     EXPECT_EQ(Records(), before);
 }
 
+// The climb onto the big trunk is saved: a restart stands the player on the trunk.
+TEST_F(BigTrunksTest, TheClimbOntoTheTrunkIsSavedForARestart) {
+    const std::vector<LevelAsset> levels{Level("Isle", {"........", ".....T..", "........"})};
+    Build(levels, {"Isle", 1, 6});
+    GiveModel();
+    Walk("LL");
+    ASSERT_TRUE(pm->isStump);
+    pm->RoleMove(PlayerDirection::Left);
+    Frames(40);
+    Restart(levels, {"Isle", 1, 6});
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 4);
+    EXPECT_TRUE(pm->isTrunk);
+    EXPECT_EQ(At(1, 4).Type, FloorType::HorizontalBigTrunk);
+}
+
 }  // namespace
 }  // namespace dw::testing

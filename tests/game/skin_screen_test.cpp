@@ -100,6 +100,8 @@ TEST_F(SkinScreenTest, ChoosingTheThirdSkinUsesItAloneSavesItAndDressesThePlayer
     EXPECT_FALSE(RowToggle(0)->isOn());
     EXPECT_TRUE(RowToggle(2)->graphic->enabled());
     EXPECT_FALSE(RowToggle(0)->graphic->enabled());
+    EXPECT_EQ(ToggleNode(2)->Find("Text")->GetComponent<Text>()->text, "穿着中");
+    EXPECT_EQ(ToggleNode(0)->Find("Text")->GetComponent<Text>()->text, "穿上");
     EXPECT_EQ(LocalData::nowUseSkin, 2);
     LocalData::nowUseSkin = 0;
     LocalData::GetNowUseSkin();
@@ -113,6 +115,7 @@ TEST_F(SkinScreenTest, ChoosingTheThirdSkinUsesItAloneSavesItAndDressesThePlayer
 
     CloseScreen();
     EXPECT_EQ(skins->node()->localScale(), Vec3(0.0f));
+    EXPECT_FALSE(EventSystem::TapNode(ToggleNode(0))) << "a shut screen's controls take no taps";
     int models = 0;
     for (const auto& child : pm->node()->children()) models += child->name() == "Model";
     EXPECT_EQ(models, 1) << "the old model is gone";

@@ -13,6 +13,7 @@
 #include "game/collection/bag_data.h"
 #include "game/collection/catalogue.h"
 #include "game/collection/story_manager.h"
+#include "game/common/base_utils.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
 #include "game/screens/audio_manager.h"
@@ -151,6 +152,8 @@ TEST_F(StoryScreenTest, APickupRevealsItsPieceWhoseTapTellsTheFragment) {
     EXPECT_EQ(PiecesShown(DreamFragmentType::Horse), 1);
     EXPECT_EQ(PiecesShown(DreamFragmentType::Help), 0);
 
+    EXPECT_FALSE(EventSystem::TapNode(Piece(kHorse, 2))) << "the screen is shut";
+    Open();
     Audio::ResetCounts();
     ASSERT_TRUE(EventSystem::TapNode(Piece(DreamFragmentType::Horse, 2)));
     EXPECT_EQ(Description(), Fragment(DreamFragmentType::Horse, 2).content);
@@ -166,6 +169,28 @@ TEST_F(StoryScreenTest, APickupRevealsItsPieceWhoseTapTellsTheFragment) {
     // A fragment with no piece is collected but shows nothing.
     PickUp(DreamFragmentType::Horse, 12);
     EXPECT_EQ(PiecesShown(DreamFragmentType::Horse), 1);
+}
+
+TEST_F(StoryScreenTest, WalkingOntoAFragmentRevealsItsPieceAndLightsTheStoryButton) {
+    Build({Level("Isle", {"..f", "...", "..."})}, {"Isle", 0, 1});
+    menu = MenuManager::Instance();
+    stories = StoryManager::Instance();
+    ASSERT_NE(stories, nullptr);
+    Frames(1);
+    EXPECT_FALSE(Piece(kHorse, 2)->activeSelf());
+    EXPECT_FALSE(menu->storyTip->activeSelf());
+    pm->RoleMove(PlayerDirection::Right);
+    Frames(30);
+    EXPECT_TRUE(Piece(kHorse, 2)->activeSelf());
+    EXPECT_EQ(PiecesShown(kHorse), 1);
+    ASSERT_EQ(menu->bagData.horseFragmentContent.list.size(), 1u);
+    EXPECT_EQ(menu->bagData.horseFragmentContent.list[0].id, 2);
+    EXPECT_TRUE(menu->storyTip->activeSelf());
+    Open();
+    EXPECT_FALSE(menu->storyTip->activeSelf());
+    ASSERT_TRUE(EventSystem::TapNode(Piece(kHorse, 2)));
+    EXPECT_EQ(Description(), BaseUtils::GetFragmentInfo(kHorse, 2).content);
+    EXPECT_FALSE(Description().empty());
 }
 
 TEST_F(StoryScreenTest, OpeningWithNoFragmentShowsTheWaitingTextAndNoAssembleButton) {
@@ -228,6 +253,7 @@ TEST_F(StoryScreenTest, AStoryWithEveryFragmentIsAssembledAndStaysSoAfterARestar
     EXPECT_FALSE(AssembleShown());
     ASSERT_TRUE(EventSystem::TapNode(stories->content->FindChild("Close")));
     Frames(40);
+    EXPECT_FALSE(EventSystem::TapNode(Tab("Bread"))) << "a shut screen's controls take no taps";
     PickUp(kHelp, 5);
     Open();
     EXPECT_TRUE(Selected("Help")) << "the screen opens on the story last shown";

@@ -126,6 +126,10 @@ def one_kill(game, seen, moment):
         errors = [l for l in err.splitlines() if l.startswith("[error]")]
         if status != 0 or errors:
             return "after a kill at %.2f s the restart failed (%d): %s" % (moment, status, err[-500:])
+        # The restart clears what the killed write left half done.
+        left = [n for _, _, files in os.walk(data) for n in files if ".tmp-" in n]
+        if left:
+            return "after a kill at %.2f s and a restart, temporary files remain: %s" % (moment, left)
         return None
     finally:
         shutil.rmtree(data)

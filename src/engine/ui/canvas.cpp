@@ -35,7 +35,8 @@ float Canvas::scaleFactor() const {
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(sw / referenceResolution.x);
     const float logHeight = std::log2(sh / referenceResolution.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    const float scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+    return minimumWidth > 0.0f ? std::min(scale, sw / minimumWidth) : scale;
 }
 
 Vec2 Canvas::size() const {
@@ -195,18 +196,26 @@ struct Walker {
 }  // namespace
 
 std::vector<UiDrawItem> CollectUiDrawList() {
-    Walker walker;
-    for (Node* root : World::Get().Roots()) walker.Walk(*root, WalkState{});
-    std::stable_sort(walker.entries.begin(), walker.entries.end(), [](const Entry& a, const Entry& b) {
+    std::vector<UiDrawItem> out;
+    CollectUiDrawList(out);
+    return out;
+}
+
+void CollectUiDrawList(std::vector<UiDrawItem>& out) {
+    // The walker's entries keep their storage between calls; the game draws from one thread.
+    static Walker walker;
+    walker.entries.clear();
+    walker.nextBucket = walker.nextOrder = 0;
+    World::Get().ForEachRoot([](Node* root) { walker.Walk(*root, WalkState{}); });
+    // order is unique, so this sort is as stable as a stable one, without its buffer.
+    std::sort(walker.entries.begin(), walker.entries.end(), [](const Entry& a, const Entry& b) {
         if (a.tier != b.tier) return a.tier < b.tier;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.bucket != b.bucket) return a.bucket < b.bucket;
         return a.order < b.order;
     });
-    std::vector<UiDrawItem> out;
-    out.reserve(walker.entries.size());
+    out.clear();
     for (Entry& e : walker.entries) out.push_back(e.item);
-    return out;
 }
 
 }  // namespace dw

@@ -85,21 +85,33 @@ std::optional<UiCorners> UiLayout::ScreenCorners() const {
 }
 
 UiLayout LayoutOf(const Node& node) {
-    std::vector<const Node*> chain;
+    // The root canvas is the topmost one above the node.
+    const Node* rootNode = nullptr;
     const Canvas* root = nullptr;
-    size_t rootIndex = 0;
-    for (const Node* n = &node; n; n = n->parent()) {
-        chain.push_back(n);
+    for (const Node* n = &node; n; n = n->parent())
         if (const Canvas* c = n->GetComponent<Canvas>()) {
             root = c;
-            rootIndex = chain.size() - 1;
+            rootNode = n;
         }
-    }
     if (!root) return {};
     UiLayout layout;
     layout.canvas = root;
     layout.rect = root->rect();
-    for (size_t i = rootIndex; i-- > 0;) layout = layout.Child(*chain[i]);
+    // Down from the root to the node. The UI is laid out every frame: the path is held on the
+    // stack where it fits, without allocating.
+    constexpr std::size_t kOnStack = 64;
+    const Node* onStack[kOnStack];
+    std::vector<const Node*> deeper;
+    std::size_t depth = 0;
+    for (const Node* n = &node; n != rootNode; n = n->parent()) ++depth;
+    const Node** path = onStack;
+    if (depth > kOnStack) {
+        deeper.resize(depth);
+        path = deeper.data();
+    }
+    std::size_t i = depth;
+    for (const Node* n = &node; n != rootNode; n = n->parent()) path[--i] = n;
+    for (i = 0; i < depth; ++i) layout = layout.Child(*path[i]);
     return layout;
 }
 

@@ -1,5 +1,6 @@
 #include "game/collection/bag_manager.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/log.h"
@@ -8,8 +9,9 @@
 #include "game/common/base_utils.h"
 #include "game/persistence/config.h"
 #include "game/screens/audio_manager.h"
-#include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/screen_anim.h"
+#include "game/screens/ui_kit.h"
 
 namespace dw {
 
@@ -44,19 +46,13 @@ BagData* Bag() {
     return menu ? &menu->bagData : nullptr;
 }
 
+// "x5". Appended rather than added: GCC 12 warns wrongly about "x" + std::string.
 std::string HeldText(int held) {
-    return "x" + std::to_string(held);
+    std::string text = "x";
+    return text.append(std::to_string(held));
 }
 
 }  // namespace
-
-SequencePtr BuildScreenAnim(Node* screen, Image* mask, Node* content) {
-    SequencePtr anim = NewSequence()->SetAutoKill(false)->SetAutoPlay(false)->SetTarget(screen);
-    anim->Append(DoScale(screen, 1.0f, 0.1)->SetEase(Ease::Linear));
-    if (mask) anim->Append(DoFade(mask, 0.5f, 0.4)->SetEase(Ease::Linear));
-    if (content) anim->Insert(0, DoScale(content, 1.0f, 0.4)->SetEase(Ease::OutBack));
-    return anim;
-}
 
 ArticleInfo* BagManager::FindEntry(BagData& bag, ArticleType id) {
     for (ArticleInfo& entry : bag.bagContents)
@@ -113,8 +109,8 @@ void BagManager::ShowDetail(ArticleInfo& info, int uiIndex) {
     nowArticleInfo = &info;
     info.uiIndex = uiIndex;
     SetSprite(detailIcon, Icon(info.imageIndex));
-    ShowText(detailTitle, info.itemName);
-    ShowText(detailDescription, info.description);
+    ui_kit::SetText(detailTitle, info.itemName);
+    ui_kit::SetText(detailDescription, info.description);
     const bool drawing = info.itemType == BagItemType::DesignDrawing;
     if (detailDescription) detailDescription->node()->SetActive(!drawing);
     if (designDrawingDetail) designDrawingDetail->SetActive(drawing);
@@ -140,12 +136,16 @@ void BagManager::ShowDetail(ArticleInfo& info, int uiIndex) {
         if (Text* text = Under<Text>(line, "Text"))
             text->text = std::to_string(held) + "/" + std::to_string(need.quantity);
     }
-    if (makeBtn) makeBtn->SetInteractable(makeable);
+    ui_kit::SetUsable(makeBtn, makeable);
 }
 
 void BagManager::CreateItem(const ArticleInfo& info, int uiIndex) {
     if (!rowTemplate || !contentList) return;
     Node* row = rowTemplate->Instantiate(contentList);
+    // Named by kind ("Item08"), so a script can tap the row of a kind.
+    char name[16];
+    std::snprintf(name, sizeof name, "Item%02d", static_cast<int>(info.id));
+    row->SetName(name);
     SetSprite(Under<Image>(row, "Icon"), Icon(info.imageIndex));
     if (Text* held = Under<Text>(row, "Held")) held->text = HeldText(info.held);
     const ArticleType id = info.id;
@@ -220,7 +220,7 @@ void BagManager::OpenMakeDesignDrawing() {
                   picture >= 0 && picture < static_cast<int>(furnitureImages.size())
                       ? furnitureImages[static_cast<size_t>(picture)]
                       : std::string());
-        ShowText(Under<Text>(makeDone, "Content/Text"), drawing.description);
+        ui_kit::SetText(Under<Text>(makeDone, "Content/Text"), drawing.description);
     }
     for (const MaterialInfo& need : drawing.materials) ConsumeItem(need);
 

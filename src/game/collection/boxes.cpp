@@ -13,6 +13,7 @@
 #include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/ui_kit.h"
 
 #include "game/collection/skin_manager.h"
 
@@ -50,13 +51,6 @@ void SetIcon(Node* slot, const std::string& sprite) {
         if (auto* image = icon->GetComponent<Image>()) image->sprite = sprite;
 }
 
-// The skin screen shows the unlocked skin at once, once it can.
-template <class Screen>
-void ShowUnlocked(Screen* screen, SkinInfo& skin) {
-    if constexpr (requires { screen->UnlockSkin(skin); })
-        if (screen) screen->UnlockSkin(skin);
-}
-
 void AddToBag(ArticleType id, int quantity) {
     if (auto* bag = BagManager::Instance()) bag->UpdateItem(id, quantity);
 }
@@ -92,8 +86,7 @@ void MenuManager::OpenUnusedBox(FloorInfo& floorInfo) {
     if (const ArticleInfo* keys = BagManager::FindEntry(bagData, ArticleType::Key); keys && boxUnused) {
         if (Node* n = boxUnused->Find("KeyNum"))
             if (auto* text = n->GetComponent<Text>()) text->text = std::to_string(keys->held) + "/1";
-        if (Node* n = boxUnused->Find("Open"))
-            if (auto* button = n->GetComponent<Button>()) button->SetInteractable(keys->held > 0);
+        if (Node* n = boxUnused->Find("Open")) ui_kit::SetUsable(n->GetComponent<Button>(), keys->held > 0);
     }
     if (boxUnused) boxUnused->SetActive(true);
     if (boxUsed) boxUsed->SetActive(false);
@@ -175,7 +168,8 @@ void MenuManager::GetBoxItemList() {
             AddToBag(id, count);
             SetIcon(slot, SpriteAt(articleIcon, BaseUtils::GetArticleInfo(id).imageIndex));
             if (Node* num = slot->Find("Num"))
-                if (auto* text = num->GetComponent<Text>()) text->text = "X" + std::to_string(count);
+                if (auto* text = num->GetComponent<Text>())
+                    text->text = std::string("X").append(std::to_string(count));
         } else {
             std::vector<SkinInfo*> locked;
             for (SkinInfo& skin : skinData.skinInfos)
@@ -185,7 +179,7 @@ void MenuManager::GetBoxItemList() {
             SetIcon(slot, SpriteAt(skinIcon, drawn->imageIndex));
             drawn->isUnlock = true;
             Config::SaveSkinData(skinData);
-            ShowUnlocked(SkinManager::Instance(), *drawn);
+            if (auto* skins = SkinManager::Instance()) skins->UnlockSkin(*drawn);
             ShowTip(skinTip, skinTipAnim);
         }
         slot->SetActive(true);

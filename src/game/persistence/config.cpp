@@ -60,6 +60,7 @@ template <class T>
 T& Load(T& record, const std::string& file) {
     // A save still on its way to the disk is what the file holds.
     SaveWriter::Flush();
+    Files::RemoveStaleTemporaries(file);
     Files::ReadFailure failure;
     std::string why;
     const auto bytes = Files::ReadAll(file, Files::kMaxReadBytes, &failure, &why);
@@ -71,14 +72,15 @@ T& Load(T& record, const std::string& file) {
             MoveAside(file, why);
         return record;
     }
-    std::string text;
+    std::string_view text;
     if (!UnwrapEnvelope(*bytes, &text, &why)) {
         MoveAside(file, why);
         return record;
     }
     json::ReadStats stats;
+    // Decoded into a copy: a file that fails any check leaves the record as it was.
     T decoded = record;
-    if (!FromJson(text, decoded, &why, &stats)) {
+    if (!FromJsonInPlace(text, decoded, &why, &stats)) {
         MoveAside(file, why);
         return record;
     }

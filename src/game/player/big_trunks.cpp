@@ -67,68 +67,17 @@ void StepAfter(PlayerManager& pm) {
     pm.PlayerMove("PushLow", 0.5f, false);
 }
 
-void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
-    FloorInfo* pushed = nullptr;
-    Node* pivot = PushedTrunkPivot(pm, "big trunk", &pushed);
-    if (!pivot) return;
-    FloorInfo& pushedCell = *pushed;
-    const PlayerDirection direction = pm.playerDirection;
-    const bool along = trunk.Along(direction);
-
-    PlaySound(Sound::MoveTrunk);
-
-    // From a stump the player steps up onto the trunk lying ahead.
-    if (pm.isStump && along) {
-        pm.isTrunk = true;
-        pm.ExecutePlayerCommand(pm.node());
-        pm.PlayerMove("JumpUp", 0.9f, false);
-        return;
-    }
-
-    if (!along) {
-        pm.SwitchAnimation("Chop", 0);
-        pm.RollTrunk(pushedCell, 0);
-        if (pm.isRaft) pm.PushRaft();
-        return;
-    }
-
-    if (pm.isRaft) {
-        pm.PushRaft();
-        pm.SwitchAnimation("Chop", 0);
-        return;
-    }
-
-    // Along its length the other half lies one cell ahead; a trunk whose other half is not
-    // there (or lies past the edge) holds like a rock.
-    if (!pm.TargetInGrid(1) || pm.GetTargetFloorType(1).Target != pushedCell.Target) {
-        pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(pivot, 0);
-        return;
-    }
-    FloorInfo& next = pm.GetTargetFloorType(1);
-    // Past the map's edge this is a blocker that belongs to no grid.
-    FloorInfo& beyond = pm.GetTargetFloorType(2);
-
-    if (TraitsOf(beyond.Type).blocksSlide || trunk.Parallel(beyond.Type)) {
-        pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(pivot, 0);
-        return;
-    }
-    if (trunk.Crossing(beyond.Type)) {
-        // The trunk in front rolls away; this one only bumps.
-        pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(pivot, 0);
-        pm.RollTrunk(beyond, 0);
-        return;
-    }
-
+// The trunk slides one cell along its length onto `beyond`: bridging water, joining floating
+// trunks into a raft, or floating there for good.
+void SlideAlong(PlayerManager& pm, const TrunkAxis& trunk, Node* pivot, FloorInfo& pushedCell,
+                FloorInfo& next, FloorInfo& beyond) {
     pm.GetItems(beyond);
     SeatHalves(*pm.nowMap, pivot, pushedCell, next);
     pm.targets.push_back(pivot);
     pm.curFloorInfos.push_back(pushedCell);
     pm.curFloorInfos.push_back(next);
     pm.newFloorInfos.push_back(beyond);
-    ShiftHalves(pivot, trunk, direction);
+    ShiftHalves(pivot, trunk, pm.playerDirection);
 
     Node* root = pushedCell.Target;
     if (pushedCell.DefaultType == FloorType::Water) {
@@ -180,6 +129,58 @@ void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
         pushedCell.Type = FloorType::Normal;
         StepAfter(pm);
     }
+}
+
+void MoveLyingBigTrunk(PlayerManager& pm, TrunkAxis trunk) {
+    FloorInfo* pushed = nullptr;
+    Node* pivot = PushedTrunkPivot(pm, "big trunk", &pushed);
+    if (!pivot) return;
+    FloorInfo& pushedCell = *pushed;
+    const bool along = trunk.Along(pm.playerDirection);
+
+    PlaySound(Sound::MoveTrunk);
+
+    // From a stump the player steps up onto the trunk lying ahead.
+    if (pm.isStump && along) return ClimbFromStump(pm, 0.9f);
+
+    if (!along) {
+        pm.SwitchAnimation("Chop", 0);
+        pm.RollTrunk(pushedCell, 0);
+        if (pm.isRaft) pm.PushRaft();
+        return;
+    }
+
+    if (pm.isRaft) {
+        pm.PushRaft();
+        pm.SwitchAnimation("Chop", 0);
+        return;
+    }
+
+    // Along its length the other half lies one cell ahead; a trunk whose other half is not
+    // there (or lies past the edge) holds like a rock.
+    if (!pm.TargetInGrid(1) || pm.GetTargetFloorType(1).Target != pushedCell.Target) {
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(pivot, 0);
+        return;
+    }
+    FloorInfo& next = pm.GetTargetFloorType(1);
+    // Past the map's edge this is a blocker that belongs to no grid.
+    FloorInfo& beyond = pm.GetTargetFloorType(2);
+
+    if (TraitsOf(beyond.Type).blocksSlide || trunk.Parallel(beyond.Type)) {
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(pivot, 0);
+        return;
+    }
+    if (trunk.Crossing(beyond.Type)) {
+        // The trunk in front rolls away; this one only bumps.
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(pivot, 0);
+        pm.RollTrunk(beyond, 0);
+        return;
+    }
+
+    SlideAlong(pm, trunk, pivot, pushedCell, next, beyond);
 }
 
 }  // namespace

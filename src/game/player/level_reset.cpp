@@ -40,11 +40,10 @@ void PlayerManager::ResetCurrentMapAnim() {
     });
 }
 
-void PlayerManager::ResetCurrentMap() {
-    if (!nowMap) return;
-    MapController& map = *nowMap;
+namespace {
 
-    // The record of the whole map as it is now, so that one undo brings it back.
+// The record of the whole map as it is now, so that one undo brings it back.
+void RecordWholeMap(PlayerManager& pm, MapController& map) {
     for (int x = 0; x < map.x; ++x)
         for (int y = 0; y < map.y; ++y) {
             const FloorInfo& cell = map.At(x, y);
@@ -52,11 +51,11 @@ void PlayerManager::ResetCurrentMap() {
             Node* axis = cell.Target->FindChild("CentralAxis");
             // A pivot away on a raft is recorded where it is, so undo puts it back there.
             if (!axis) {
-                axis = TreeAxis(*this, cell.Target);
-                if (axis) targets.push_back(axis);
+                axis = TreeAxis(pm, cell.Target);
+                if (axis) pm.targets.push_back(axis);
             }
             if (!axis) continue;
-            for (auto& child : axis->children()) targets.push_back(child.get());
+            for (auto& child : axis->children()) pm.targets.push_back(child.get());
         }
     for (int x = 0; x < map.x; ++x)
         for (int y = 0; y < map.y; ++y) {
@@ -64,23 +63,37 @@ void PlayerManager::ResetCurrentMap() {
             if (!cell.NowMapStatus || !cell.Target) continue;
             if (!IsFloatingType(cell.Type) && cell.Type == cell.DefaultType) continue;
             Node* axis = cell.Target->FindChild("CentralAxis");
-            SetFloorInfoCommand(axis ? axis : cell.Target, cell, cell);
+            pm.SetFloorInfoCommand(axis ? axis : cell.Target, cell, cell);
         }
-    ExecuteTreeCommand(false);
+    pm.ExecuteTreeCommand(false);
+}
 
-    KillPlayerAnim();
-    KillTrunkAnim();
-
-    // Ripples of this map's floating logs go.
-    for (Node* effect : raftEffects) {
+// Ripples of this map's floating logs go.
+void HideRipples(const PlayerManager& pm, const MapController& map) {
+    for (Node* effect : pm.raftEffects) {
         if (!effect || effect->isDestroyed()) continue;
-        auto* f = effect->GetComponent<FloorController>();
-        if (!f && effect->parent()) f = effect->parent()->GetComponent<FloorController>();
-        Node* home = f && f->parent ? f->parent : effect;
-        if (OwningMap(home) == &map) effect->SetActive(false);
+        auto* home = effect->GetComponent<FloorController>();
+        if (!home && effect->parent()) home = effect->parent()->GetComponent<FloorController>();
+        Node* homeNode = home && home->parent ? home->parent : effect;
+        if (OwningMap(homeNode) == &map) effect->SetActive(false);
     }
+}
 
-    // Contents back: native cells take their built node again, and log pieces go home.
+// Log pieces that moved under other pivots, into a raft for instance, go home.
+void SendPiecesHome(Node* axis) {
+    std::vector<Node*> pieces;
+    for (auto& child : axis->children()) pieces.push_back(child.get());
+    for (Node* piece : pieces) {
+        auto* home = piece->GetComponent<FloorController>();
+        if (!home || !home->parent) continue;
+        piece->SetParent(home->parent, true);
+        piece->SetLocalPosition(home->defaultPos);
+        piece->SetLocalEulerAngles(Vec3(0.0f));
+    }
+}
+
+// Contents back: native cells take their built node again, and log pieces go home.
+void RestoreContents(const PlayerManager& pm, MapController& map) {
     for (int x = 0; x < map.x; ++x)
         for (int y = 0; y < map.y; ++y) {
             if (CreateFloorInfo* record = map.LevelCell(x, y)) record->isOtherTrunk = false;
@@ -91,21 +104,13 @@ void PlayerManager::ResetCurrentMap() {
             if (!cell.Target) continue;
             // A pivot that joined another trunk on a raft comes back to its own tree first.
             if (!cell.Target->FindChild("CentralAxis"))
-                if (Node* away = TreeAxis(*this, cell.Target)) away->SetParent(cell.Target, true);
-            Node* axis = cell.Target->FindChild("CentralAxis");
-            if (!axis) continue;
-            std::vector<Node*> pieces;
-            for (auto& child : axis->children()) pieces.push_back(child.get());
-            for (Node* piece : pieces) {
-                auto* f = piece->GetComponent<FloorController>();
-                if (!f || !f->parent) continue;
-                piece->SetParent(f->parent, true);
-                piece->SetLocalPosition(f->defaultPos);
-                piece->SetLocalEulerAngles(Vec3(0.0f));
-            }
+                if (Node* away = TreeAxis(pm, cell.Target)) away->SetParent(cell.Target, true);
+            if (Node* axis = cell.Target->FindChild("CentralAxis")) SendPiecesHome(axis);
         }
+}
 
-    // Trees stand again; floating logs made in play count as water.
+// Trees stand again; floating logs made in play count as water.
+void StandTreesUp(MapController& map) {
     for (int x = 0; x < map.x; ++x)
         for (int y = 0; y < map.y; ++y) {
             FloorInfo& cell = map.At(x, y);
@@ -121,7 +126,21 @@ void PlayerManager::ResetCurrentMap() {
             if (IsFloatingType(cell.DefaultType)) cell.DefaultType = FloorType::Water;
             cell.Type = cell.DefaultType;
         }
+}
 
+}  // namespace
+
+void PlayerManager::ResetCurrentMap() {
+    if (!nowMap) return;
+    MapController& map = *nowMap;
+
+    recorder.standing = Standing();
+    RecordWholeMap(*this, map);
+    KillPlayerAnim();
+    KillTrunkAnim();
+    HideRipples(*this, map);
+    RestoreContents(*this, map);
+    StandTreesUp(map);
     SaveLevelAnim(0);
 
     isTrunk = isStump = isHorizontalWaterTrunk = isVerticalWaterTrunk = isRaft = false;
@@ -129,8 +148,8 @@ void PlayerManager::ResetCurrentMap() {
 
     Node* start = nullptr;
     for (auto& child : map.node()->children())
-        if (auto* f = child->GetComponent<FloorController>())
-            if (f->x == map.playerDefaultX && f->y == map.playerDefaultY) start = child.get();
+        if (auto* cell = child->GetComponent<FloorController>())
+            if (cell->x == map.playerDefaultX && cell->y == map.playerDefaultY) start = child.get();
     if (start) node()->SetLocalPosition(start->position());
     node()->SetLocalEulerAngles(Vec3(0.0f));
     nowX = map.playerDefaultX;

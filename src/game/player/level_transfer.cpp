@@ -43,6 +43,31 @@ void CallClearForOrWar(P& pm) {
     }
 }
 
+// What the player stands on comes along into the new grid: the player's own position there,
+// then the raft's or trunk's other cells, as cells of the new grid. Nothing comes along from a
+// cell whose content already belongs to another map.
+std::vector<std::pair<int, int>> CellsCarriedAlong(const PlayerManager& pm, const FloorController& landing,
+                                                   GridStep step) {
+    std::vector<std::pair<int, int>> copies;
+    MapController* here = pm.nowMap;
+    if (!here->At(pm.nowX, pm.nowY).NowMapStatus) return copies;
+    auto is = [here](int x, int y, FloorType a, FloorType b) {
+        const FloorInfo* cell = here->Find(x, y);
+        return cell && (cell->Type == a || cell->Type == b);
+    };
+    const int bx = landing.x - step.row, by = landing.y - step.col;  // the player's position there
+    copies.push_back({bx, by});
+    const FloorType along =
+        AlongRows(pm.playerDirection) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
+    if (is(pm.nowX - step.row, pm.nowY - step.col, along, FloorType::Raft))
+        copies.push_back({bx - step.row, by - step.col});
+    const GridStep side = AlongRows(pm.playerDirection) ? GridStep{0, 1} : GridStep{1, 0};
+    for (int sign : {1, -1})
+        if (is(pm.nowX + sign * side.row, pm.nowY + sign * side.col, FloorType::Raft, FloorType::Raft))
+            copies.push_back({bx + sign * side.row, by + sign * side.col});
+    return copies;
+}
+
 }  // namespace
 
 void ClearForOrWarOf(PlayerManager& pm) {
@@ -59,46 +84,28 @@ void PlayerManager::SaveLevelAnim(float delay) {
 
 void PlayerManager::SwitchLevel() {
     auto* gm = GameManager::Instance();
-    const GridStep s = StepOf(playerDirection);
+    const GridStep step = StepOf(playerDirection);
     Node* ray = node()->FindChild("Ray");
     const Vec3 from = ray ? ray->position() : node()->position();
-    const Vec3 dir(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row));
+    const Vec3 ahead(static_cast<float>(step.col), 0.0f, static_cast<float>(step.row));
     auto hit = gm && nowMap && nowMap->InGrid(nowX, nowY) && playerDirection != PlayerDirection::Stop
-                   ? Physics::Raycast(from, dir, 1.0f, kFloorMask)
+                   ? Physics::Raycast(from, ahead, 1.0f, kFloorMask)
                    : std::nullopt;
     Node* tile = hit ? hit->node : nullptr;
     auto* map = tile && tile->parent() ? tile->parent()->GetComponent<MapController>() : nullptr;
-    auto* c = tile ? tile->GetComponent<FloorController>() : nullptr;
+    auto* landing = tile ? tile->GetComponent<FloorController>() : nullptr;
     // Only another map's tile is somewhere to go: the current map has no cell past its edge.
-    if (!map || !c || map == nowMap) {
+    if (!map || !landing || map == nowMap) {
         SwitchAnimation("LookOverEdge", 0);
         return;
     }
 
-    // What the player stands on comes along into the new grid: the player's own position there,
-    // then the raft's or trunk's other cells. Every such cell must lie in that grid.
-    std::vector<std::pair<int, int>> copies;
-    if (nowMap->At(nowX, nowY).NowMapStatus) {
-        auto is = [this](int x, int y, FloorType a, FloorType b) {
-            const FloorInfo* f = nowMap->Find(x, y);
-            return f && (f->Type == a || f->Type == b);
-        };
-        const int bx = c->x - s.row, by = c->y - s.col;  // the player's position in the new grid
-        copies.push_back({bx, by});
-        const FloorType along =
-            AlongRows(playerDirection) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
-        if (is(nowX - s.row, nowY - s.col, along, FloorType::Raft))
-            copies.push_back({bx - s.row, by - s.col});
-        const GridStep side = AlongRows(playerDirection) ? GridStep{0, 1} : GridStep{1, 0};
-        for (int sign : {1, -1})
-            if (is(nowX + sign * side.row, nowY + sign * side.col, FloorType::Raft, FloorType::Raft))
-                copies.push_back({bx + sign * side.row, by + sign * side.col});
-        for (auto [x, y] : copies)
-            if (!map->InGrid(x, y)) {
-                SwitchAnimation("LookOverEdge", 0);
-                return;
-            }
-    }
+    const std::vector<std::pair<int, int>> copies = CellsCarriedAlong(*this, *landing, step);
+    for (auto [x, y] : copies)
+        if (!map->InGrid(x, y)) {
+            SwitchAnimation("LookOverEdge", 0);
+            return;
+        }
 
     SaveLevelAnim(0);
     targets.push_back(gm->node());
@@ -111,8 +118,8 @@ void PlayerManager::SwitchLevel() {
     for (auto [x, y] : copies) SetDefaultStatus(map, x, y);
 
     nowMap = map;
-    nowX = c->x;
-    nowY = c->y;
+    nowX = landing->x;
+    nowY = landing->y;
     // The new map's tree nodes are gathered before any save of it.
     InitInfo();
     if (map->nowLevelData && !map->nowLevelData->levelIsUnlock) {
@@ -125,7 +132,8 @@ void PlayerManager::SwitchLevel() {
     tempX = nowX;
     tempY = nowY;
     DoLocalMove(gm->node(), map->centerPoint, 0.3)->SetEase(Ease::Linear);
-    const bool stump = c->defaultType == FloorType::SmallTree || c->defaultType == FloorType::BigTree;
+    const bool stump =
+        landing->defaultType == FloorType::SmallTree || landing->defaultType == FloorType::BigTree;
     PlayerMove("JumpUp", stump ? 0.75f : 0.5f, false);
     // The player lands on whatever the tile holds; on a stump or a log the next move must know.
     SetStandingFlagsFromCell();

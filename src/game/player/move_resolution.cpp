@@ -132,6 +132,7 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     move.moveTrunk = GetMoveTrunkPosition();
     move.ApplyTo(*this);
     recorder = MoveRecorder{};
+    recorder.standing = Standing();
     if (!nowMap->InGrid(tempX, tempY)) {
         // The crossing is found from the cell the player stands on, not from where a quick
         // previous step has drawn it so far.
@@ -251,6 +252,7 @@ void PlayerManager::ExecutePlayerCommand(Node* target) {
     auto record = std::make_shared<TransformCommand>();
     record->SetOwnMap(nowMap);
     record->GetPlayerInfo(nowX, nowY);
+    record->AddStanding(recorder.standing);
     record->AddTarget(target, target->localPosition(), target->localEulerAngles());
     if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
 }

@@ -36,6 +36,7 @@ struct MoveRecorder {
     int chainDepth = 0;         // falls of a chain still being resolved
     int rollDepth = 0;          // rolls of a chain still being resolved
     bool rollGathered = false;  // a roll passed on gathered cells not yet recorded
+    StandingFlags standing;     // what the player stood on when the move began: undo restores it
     bool ChainOpen() const { return chainDepth > 0; }
 };
 
@@ -126,9 +127,6 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
     void InitInfo();
     // Sets the one standing flag that the player's cell calls for and clears the others.
     void SetStandingFlagsFromCell();
-    // After an undo: the restored cell's flag is set and the flags it contradicts are cleared; on
-    // a stump or a log the other of the two is kept.
-    void RestoreStandingFlagsFromCell();
     // Whether a distance-d look from the target stays inside the grid.
     bool TargetInGrid(int distance) const;
 
@@ -209,17 +207,24 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
     void ExecuteTreeCommand(bool isSwitchLevel);
     void ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo, const FloorInfo& newFloorInfo);
 
+    // Item pickup, board side (items.cpp).
+    void GetItems(FloorInfo& cell);
+
+  private:
     // The player's side of an undo (player_undo.cpp).
     void BeginUndo() override;
     void EndUndo() override;
     MapController* CurrentMap() const override { return nowMap; }
     void SetCurrentMap(MapController* map) override { nowMap = map; }
-    void RestorePlayerCell(int x, int y) override;
+    void RestorePlayerCell(int x, int y, const StandingFlags* standing) override;
+    // The standing flags as they are now.
+    StandingFlags Standing() const;
 
-    // Item pickup, board side (items.cpp).
-    void GetItems(FloorInfo& cell);
+    // After an undo of a record that does not say how the player stood: the restored cell's
+    // flag is set and the flags it contradicts are cleared; on a stump or a log the other of the
+    // two is kept.
+    void RestoreStandingFlagsFromCell();
 
-  private:
     FloorInfo outsideCell_;  // what a look past the grid's edge sees
 };
 

@@ -17,10 +17,22 @@ void PlayerManager::EndUndo() {
     SaveLevelAnim(0);
 }
 
-void PlayerManager::RestorePlayerCell(int x, int y) {
+void PlayerManager::RestorePlayerCell(int x, int y, const StandingFlags* standing) {
     nowX = x;
     nowY = y;
-    RestoreStandingFlagsFromCell();
+    if (!standing) {
+        RestoreStandingFlagsFromCell();
+        return;
+    }
+    isStump = standing->stump;
+    isTrunk = standing->trunk;
+    isRaft = standing->raft;
+    isHorizontalWaterTrunk = standing->horizontalWaterTrunk;
+    isVerticalWaterTrunk = standing->verticalWaterTrunk;
+}
+
+StandingFlags PlayerManager::Standing() const {
+    return {isStump, isTrunk, isRaft, isHorizontalWaterTrunk, isVerticalWaterTrunk};
 }
 
 }  // namespace dw

@@ -170,6 +170,37 @@ void MarkRaftCell(MapController& map, FloorInfo& cell, bool native) {
     if (CreateFloorInfo* record = map.LevelCell(cell.X, cell.Y)) record->nowMapStatus = native;
 }
 
+// The raft has come to rest: the map it left is saved, the raft is written into the cells where
+// it rests, the map it rests in is saved, and the camera comes to that map.
+void ArriveAfterGlide(PlayerManager& pm, Node* raft, const GlideEnd& glide) {
+    auto* gm = GameManager::Instance();
+    pm.SaveLevelAnim(0);
+    pm.nowMap = glide.map;
+    pm.nowX = glide.restX;
+    pm.nowY = glide.restY;
+    FloorInfo& rest = glide.map->At(glide.restX, glide.restY);
+    FloorInfo& lead = glide.map->At(glide.leadX, glide.leadY);
+    const bool native = OwningMap(raft) == glide.map;
+    for (FloorInfo* cell : {&rest, &lead}) {
+        cell->Type = FloorType::Raft;
+        cell->Target = raft;
+        MarkRaftCell(*glide.map, *cell, native);
+    }
+    pm.InitInfo();
+    // The map the raft reaches is unlocked before its save, so that a restart keeps it so.
+    const bool firstVisit = glide.map->nowLevelData && !glide.map->nowLevelData->levelIsUnlock;
+    if (firstVisit) ClearForOrWarOf(pm);
+    pm.SaveLevelAnim(0);
+    if (!gm) return;
+    gm->SetPlayerNowInfo(pm.nowX, pm.nowY, glide.map->mapName());
+    DoLocalMove(gm->node(), glide.map->centerPoint, 0.3)
+        ->SetEase(Ease::Linear)
+        ->OnComplete([&pm, gm, firstVisit] {
+            if (!firstVisit) ClearForOrWarOf(pm);
+            gm->playerIsMove = true;
+        });
+}
+
 }  // namespace
 
 // Wraps the newest move record so that its undo also writes back `cells` (level_transfer.cpp
@@ -231,32 +262,7 @@ void PlayerManager::PushRaft() {
     DoMove(gm->node(), by, seconds)
         ->SetRelative()
         ->SetEase(Ease::Linear)
-        ->OnComplete([this, gm, raft, glide = *end] {
-            SaveLevelAnim(0);
-            nowMap = glide.map;
-            nowX = glide.restX;
-            nowY = glide.restY;
-            FloorInfo& rest = nowMap->At(glide.restX, glide.restY);
-            FloorInfo& lead = nowMap->At(glide.leadX, glide.leadY);
-            const bool native = OwningMap(raft) == nowMap;
-            for (FloorInfo* cell : {&rest, &lead}) {
-                cell->Type = FloorType::Raft;
-                cell->Target = raft;
-                MarkRaftCell(*nowMap, *cell, native);
-            }
-            InitInfo();
-            // The map the raft reaches is unlocked before its save, so that a restart keeps it so.
-            const bool firstVisit = nowMap->nowLevelData && !nowMap->nowLevelData->levelIsUnlock;
-            if (firstVisit) ClearForOrWarOf(*this);
-            SaveLevelAnim(0);
-            gm->SetPlayerNowInfo(nowX, nowY, nowMap->mapName());
-            DoLocalMove(gm->node(), nowMap->centerPoint, 0.3)
-                ->SetEase(Ease::Linear)
-                ->OnComplete([this, gm, firstVisit] {
-                    if (!firstVisit) ClearForOrWarOf(*this);
-                    gm->playerIsMove = true;
-                });
-        });
+        ->OnComplete([this, raft, glide = *end] { ArriveAfterGlide(*this, raft, glide); });
 }
 
 }  // namespace dw

@@ -27,75 +27,37 @@ FloorInfo* CellOrNull(MapController* map, int row, int col) {
     return map && map->InGrid(row, col) ? &map->At(row, col) : nullptr;
 }
 
-}  // namespace
+// Which side of a big trunk's half its other half lies on, across the roll: -1, 1, or 0.
+int OtherHalfSide(const MapController& map, PlayerDirection direction, int row, int col) {
+    auto typeAt = [&map](int r, int c) { return map.InGrid(r, c) ? map.At(r, c).Type : FloorType::Obstacle; };
+    const bool rows = AlongRows(direction);
+    const FloorType big = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
+    const GridStep side = rows ? GridStep{0, 1} : GridStep{1, 0};
+    if (typeAt(row - side.row, col - side.col) == big) return -1;
+    if (typeAt(row + side.row, col + side.col) == big) return 1;
+    return 0;
+}
 
-void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
-    FloorInfo* live = CellOrNull(nowMap, floorInfo.X, floorInfo.Y);
-    const PlayerDirection direction = playerDirection;
-    if (!live || direction == PlayerDirection::Stop) return;
-    FloorInfo& rolled = *live;
-    Node* pivot = rolled.Target ? rolled.Target->FindChild("CentralAxis") : nullptr;
-    if (!pivot) {
-        Log::Warning("A trunk at row " + std::to_string(rolled.X) + " column " + std::to_string(rolled.Y) +
-                     " has no pivot to roll");
-        return;
-    }
-    // A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share
-    // one move record, which the roll ending the chain pushes.
-    if (recorder.rollDepth == 0) recorder.rollGathered = false;
-    ++recorder.rollDepth;
-
-    const int rolledRow = rolled.X, rolledCol = rolled.Y;
-    const bool isBig = TraitsOf(rolled.Type).bigTrunk;
-    auto typeAt = [this](int row, int col) {
-        return nowMap->InGrid(row, col) ? nowMap->At(row, col).Type : FloorType::Obstacle;
-    };
-    int adjoin = 0;
-    if (isBig) {
-        if (AlongRows(direction)) {
-            if (typeAt(rolledRow, rolledCol - 1) == FloorType::HorizontalBigTrunk)
-                adjoin = -1;
-            else if (typeAt(rolledRow, rolledCol + 1) == FloorType::HorizontalBigTrunk)
-                adjoin = 1;
-        } else {
-            if (typeAt(rolledRow - 1, rolledCol) == FloorType::VerticalBigTrunk)
-                adjoin = -1;
-            else if (typeAt(rolledRow + 1, rolledCol) == FloorType::VerticalBigTrunk)
-                adjoin = 1;
-        }
-    }
-
-    const GridStep step = StepOf(direction);
-    int maxIndex = 0;
+// How many cells a roll from (row, col) may scan before the map's edge.
+int ScanLength(const MapController& map, PlayerDirection direction, int row, int col) {
     switch (direction) {
         case PlayerDirection::Top:
-            maxIndex = nowMap->x - rolledRow;
-            break;
+            return map.x - row;
         case PlayerDirection::Down:
-            maxIndex = rolledRow + 1;
-            break;
+            return row + 1;
         case PlayerDirection::Left:
-            maxIndex = rolledCol + 1;
-            break;
+            return col + 1;
         case PlayerDirection::Right:
-            maxIndex = nowMap->y - rolledCol;
-            break;
+            return map.y - col;
         case PlayerDirection::Stop:
             break;
     }
-    const GridStep other = OtherHalfOffset(direction, adjoin);
-    const bool rows = AlongRows(direction);
-    const FloorType floatingType = rows ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
-    const FloorType smallLyingType = rows ? FloorType::HorizontalSmallTrunk : FloorType::VerticalSmallTrunk;
-    const FloorType bigLyingType = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
+    return 0;
+}
 
-    const dw::RollTrunkData d1 =
-        GetRollTrunkData(rolledRow, rolledCol, step.row, step.col, maxIndex, false, other.row, other.col);
-    const dw::RollTrunkData d2 =
-        isBig ? GetRollTrunkData(rolledRow + other.row, rolledCol + other.col, step.row, step.col, maxIndex,
-                                 true, -other.row, -other.col)
-              : dw::RollTrunkData{};
-
+// One roll made of the scans of a trunk's lines: one for a small trunk, two for a big one.
+dw::RollTrunkData CombineScans(const dw::RollTrunkData& d1, const dw::RollTrunkData& d2, bool isBig,
+                               FloorType floatingType) {
     dw::RollTrunkData r;
     if (d1.getItemIndex > 0) {
         r.getItemIndex = d1.getItemIndex;
@@ -117,6 +79,47 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
         r.floorType = (f1 && f2) || (f1 && w2) || (w1 && f2) ? floatingType : FloorType::Water;
         r.moveNum = d1.moveNum;
     }
+    return r;
+}
+
+}  // namespace
+
+void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
+    FloorInfo* live = CellOrNull(nowMap, floorInfo.X, floorInfo.Y);
+    const PlayerDirection direction = playerDirection;
+    if (!live || direction == PlayerDirection::Stop) return;
+    FloorInfo& rolled = *live;
+    Node* pivot = rolled.Target ? rolled.Target->FindChild("CentralAxis") : nullptr;
+    if (!pivot) {
+        Log::Warning("A trunk at row " + std::to_string(rolled.X) + " column " + std::to_string(rolled.Y) +
+                     " has no pivot to roll");
+        return;
+    }
+    // A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share
+    // one move record, which the roll ending the chain pushes.
+    if (recorder.rollDepth == 0) recorder.rollGathered = false;
+    ++recorder.rollDepth;
+
+    const int rolledRow = rolled.X, rolledCol = rolled.Y;
+    const bool isBig = TraitsOf(rolled.Type).bigTrunk;
+    const int adjoin = isBig ? OtherHalfSide(*nowMap, direction, rolledRow, rolledCol) : 0;
+
+    const GridStep step = StepOf(direction);
+    const int maxIndex = ScanLength(*nowMap, direction, rolledRow, rolledCol);
+    const GridStep other = OtherHalfOffset(direction, adjoin);
+    const bool rows = AlongRows(direction);
+    const FloorType floatingType = rows ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
+    const FloorType smallLyingType = rows ? FloorType::HorizontalSmallTrunk : FloorType::VerticalSmallTrunk;
+    const FloorType bigLyingType = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
+
+    const dw::RollTrunkData d1 =
+        GetRollTrunkData(rolledRow, rolledCol, step.row, step.col, maxIndex, false, other.row, other.col);
+    const dw::RollTrunkData d2 =
+        isBig ? GetRollTrunkData(rolledRow + other.row, rolledCol + other.col, step.row, step.col, maxIndex,
+                                 true, -other.row, -other.col)
+              : dw::RollTrunkData{};
+
+    dw::RollTrunkData r = CombineScans(d1, d2, isBig, floatingType);
 
     // The last item passed over is taken as the player would take it; with none this only turns
     // the player.

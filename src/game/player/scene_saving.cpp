@@ -9,21 +9,27 @@ namespace dw {
 
 namespace {
 
-ObjectData PoseOf(const Node& n) {
-    ObjectData d;
+// "R/M/C": the names from the scene root down to n, appended to out.
+void AppendPath(const Node& n, std::string& out) {
+    if (const Node* p = n.parent()) {
+        AppendPath(*p, out);
+        out += '/';
+    }
+    out += n.name();
+}
+
+// Writes n's pose over d, whose strings keep their capacity from the previous save.
+void WritePose(const Node& n, ObjectData& d) {
     d.position = n.position();
     d.rotation = n.eulerAngles();
     d.scale = n.localScale();
-    std::string prefix, parentPath;
-    for (const Node* a = n.parent(); a; a = a->parent()) {
-        prefix = a->name() + "/" + prefix;
-        parentPath = parentPath.empty() ? a->name() : a->name() + "/" + parentPath;
-    }
-    d.parent = prefix + n.name();
-    d.nowScenePos = parentPath;
+    d.nowScenePos.clear();
+    if (const Node* p = n.parent()) AppendPath(*p, d.nowScenePos);
+    d.parent.assign(d.nowScenePos);
+    if (!d.parent.empty()) d.parent += '/';
+    d.parent += n.name();
     d.isUpdate = true;
     d.isShow = n.activeSelf();
-    return d;
 }
 
 }  // namespace
@@ -39,17 +45,16 @@ void PlayerManager::SaveDataHandle(const std::vector<Node*>& nowData,
         auto& row = rows[cell->X].nowRow;
         if (cell->Y < 0 || cell->Y >= static_cast<int>(row.size())) continue;
         CreateFloorInfo& d = row[cell->Y];
-        const ObjectData pose = PoseOf(*n);
         switch (objectType) {
             case TreeObjectType::CentralAxis:
-                d.centralAxisParent = pose;
+                WritePose(*n, d.centralAxisParent);
                 break;
             case TreeObjectType::Trunk:
-                (n->name() == "Top" ? d.trunk2Parent : d.trunk1Parent) = pose;
+                WritePose(*n, n->name() == "Top" ? d.trunk2Parent : d.trunk1Parent);
                 break;
             case TreeObjectType::TrunkEffect: {
                 const bool top = n->parent() && n->parent()->name() == "Top";
-                (top ? d.trunk2EffectParent : d.trunk1EffectParent) = pose;
+                WritePose(*n, top ? d.trunk2EffectParent : d.trunk1EffectParent);
                 break;
             }
         }

@@ -38,6 +38,14 @@ struct TrunkAxis {
     int Coordinate(const FloorInfo& cell) const { return horizontal ? cell.Y : cell.X; }
 };
 
+// From a stump the player steps up onto a log lying ahead; the climb is saved like a step.
+inline void ClimbFromStump(PlayerManager& pm, float height) {
+    pm.isTrunk = true;
+    pm.ExecutePlayerCommand(pm.node());
+    pm.PlayerMove("JumpUp", height, false);
+    pm.SaveLevelAnim(0.5f);
+}
+
 // The pushed cell (tempX, tempY) and the pivot of the trunk on it; null, with a log line, when
 // the cell is off the map or its trunk has no pivot.
 inline Node* PushedTrunkPivot(PlayerManager& pm, const char* what, FloorInfo** cell) {

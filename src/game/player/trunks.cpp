@@ -20,130 +20,153 @@ void GatherTrunk(PlayerManager& pm, Node* axis, const FloorInfo& cell, const Flo
     if (Node* body = axis->FindChild("shugan1")) pm.targets.push_back(body);
 }
 
+// One push of a one-cell log lying on the ground or across a stump.
+struct LogPush {
+    FloorInfo& pushedCell;  // where the log lies
+    FloorInfo& next;        // the cell beyond it
+    Node* pivot;
+    Node* trunk;  // the log's node
+    TrunkAxis axis;
+    float moveY;          // the player's height on the pushed cell
+    FloorType remainder;  // what the pushed cell becomes once the log has gone
+};
+
+// Pushed across its length the log rolls away, or is held and only bumps; from a raft the raft
+// pushes off it.
+void PushAcross(PlayerManager& pm, const LogPush& push) {
+    const FloorType ahead = push.next.Type;
+    if (TraitsOf(ahead).blocksRollAcross || push.axis.Crossing(ahead)) {
+        if (pm.isRaft) pm.PushRaft();
+        pm.SwitchAnimation("Chop", 0);
+        pm.HorizontalObstacle(push.pivot, 0);
+    } else if (push.axis.Parallel(ahead)) {
+        // This trunk is held, and the one beside it rolls away.
+        if (pm.isRaft) pm.PushRaft();
+        pm.SwitchAnimation("Chop", 0);
+        pm.HorizontalObstacle(push.pivot, 0);
+        pm.RollTrunk(push.next, 0);
+    } else if (push.axis.horizontal) {
+        const FloorType before = push.pushedCell.Type;
+        pm.RollTrunk(push.pushedCell, 0);
+        if (pm.isRaft) {
+            pm.SwitchAnimation("Chop", 0);
+            pm.PushRaft();
+        } else if (push.pushedCell.Type != before) {
+            pm.PlayerMove("Chop", push.moveY, false);
+        } else {
+            // A standing trunk right behind holds it in place: nowhere to step.
+            pm.SwitchAnimation("Chop", 0);
+        }
+    } else {
+        pm.SwitchAnimation("Chop", 0);
+        pm.RollTrunk(push.pushedCell, 0);
+        if (pm.isRaft) pm.PushRaft();
+    }
+}
+
+// The log tips up over its far end; it stands on the next cell as `standing`, or floats there
+// for good when the cell is open water.
+void TipOver(const LogPush& push, FloorType standing) {
+    push.next.Type = standing;
+    push.next.Target = push.trunk;
+    if (standing == push.axis.Floating()) {
+        push.next.DefaultType = standing;
+        push.next.DefaultTarget = push.trunk;
+    }
+    push.pushedCell.Type = push.remainder;
+}
+
+// The crossing trunk rolls away first; this one stands up where it lay if it got clear.
+void StandUpPastCrossing(PlayerManager& pm, const LogPush& push) {
+    FloorInfo& crossing = push.next;
+    GatherTrunk(pm, push.pivot, push.pushedCell, crossing);
+    pm.RollTrunk(crossing, 0.1f);
+    const FloorType after = pm.GetTargetFloorType(2).Type;
+    // The crossing trunk must have left its cell: a chain it started may roll on without it.
+    const bool cleared = !push.axis.Crossing(crossing.Type);
+    if (cleared && (after == FloorType::Water || after == FloorType::Normal)) {
+        pm.PlayerMove("PushLow", push.moveY, false);
+        pm.SetLiftTarget(push.trunk, 1, false);
+        TipOver(push, FloorType::StandTrunk);
+    } else {
+        pm.targets.clear();
+        pm.curFloorInfos.clear();
+        pm.newFloorInfos.clear();
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(push.pivot, 0);
+    }
+}
+
+// Pushed along its length the log tips over its far end onto what lies beyond.
+void PushAlong(PlayerManager& pm, const LogPush& push) {
+    const FloorType beyond = push.next.Type;
+    if (beyond == FloorType::Water) {
+        // The trunk tips into the water and floats there for good.
+        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
+        pm.ExecuteTreeCommand(false);
+        pm.SetLiftTarget(push.trunk, 1, false);
+        TipOver(push, push.axis.Floating());
+        pm.PlayerMove("PushLow", push.moveY, false);
+    } else if (beyond == FloorType::Stump) {
+        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
+        pm.ExecuteTreeCommand(false);
+        pm.PlayerMove("PushLow", push.moveY, false);
+        pm.SetLiftTarget(push.trunk, 1, false);
+        TipOver(push, FloorType::StandStumpTrunk);
+    } else if (TraitsOf(beyond).floatingLog) {
+        // The trunk joins the floating one into a raft.
+        Node* floating = push.next.Target ? push.next.Target->FindChild("CentralAxis") : nullptr;
+        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
+        if (floating) pm.targets.push_back(floating);
+        pm.SetLiftRaft(push.trunk, push.next, false);
+        push.next.Type = FloorType::Raft;
+        push.pushedCell.Type = push.remainder;
+        pm.PlayerMove("PushLow", push.moveY, false);
+    } else if (push.axis.Crossing(beyond)) {
+        StandUpPastCrossing(pm, push);
+    } else if (TraitsOf(beyond).blocksStandUp || push.axis.Parallel(beyond)) {
+        pm.SwitchAnimation("PushLow", 0);
+        pm.HorizontalObstacle(push.pivot, 0);
+    } else {
+        // The trunk is tipped up on its far end and stands on the next cell.
+        pm.GetItems(push.next);
+        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
+        pm.ExecuteTreeCommand(false);
+        pm.PlayerMove("PushLow", push.moveY, false);
+        pm.SetLiftTarget(push.trunk, 1, false);
+        TipOver(push, FloorType::StandTrunk);
+    }
+}
+
 void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
     FloorInfo* pushed = nullptr;
     Node* pivot = PushedTrunkPivot(pm, "trunk", &pushed);
     if (!pivot) return;
     FloorInfo& pushedCell = *pushed;
-    const PlayerDirection direction = pm.playerDirection;
-    const bool along = axis.Along(direction);
+    const bool along = axis.Along(pm.playerDirection);
     const bool onStump = pushedCell.Type == axis.OnStump();
 
     PlaySound(Sound::MoveTrunk);
 
     // From a stump the player steps up onto a trunk lying ahead.
-    if (pm.isStump && along) {
-        pm.isTrunk = true;
-        pm.ExecutePlayerCommand(pm.node());
-        pm.PlayerMove("JumpUp", onStump ? 0.75f : 0.9f, false);
-        pm.SaveLevelAnim(0.5f);
-        return;
-    }
+    if (pm.isStump && along) return ClimbFromStump(pm, onStump ? 0.75f : 0.9f);
 
     FloorInfo& next = pm.GetTargetFloorType(1);
     if (next.Type != FloorType::Stump) pm.isStump = false;
-    const float moveY = onStump ? 0.75f : 0.5f;
-    const FloorType remainder = onStump ? FloorType::Stump : FloorType::Normal;
-    Node* trunk = pushedCell.Target;
-
+    const LogPush push{pushedCell,
+                       next,
+                       pivot,
+                       pushedCell.Target,
+                       axis,
+                       onStump ? 0.75f : 0.5f,
+                       onStump ? FloorType::Stump : FloorType::Normal};
     if (!along) {
-        if (TraitsOf(next.Type).blocksRollAcross || axis.Crossing(next.Type)) {
-            if (pm.isRaft) pm.PushRaft();
-            pm.SwitchAnimation("Chop", 0);
-            pm.HorizontalObstacle(pivot, 0);
-        } else if (axis.Parallel(next.Type)) {
-            // This trunk is held, and the one beside it rolls away.
-            if (pm.isRaft) pm.PushRaft();
-            pm.SwitchAnimation("Chop", 0);
-            pm.HorizontalObstacle(pivot, 0);
-            pm.RollTrunk(next, 0);
-        } else if (axis.horizontal) {
-            const FloorType before = pushedCell.Type;
-            pm.RollTrunk(pushedCell, 0);
-            if (pm.isRaft) {
-                pm.SwitchAnimation("Chop", 0);
-                pm.PushRaft();
-            } else if (pushedCell.Type != before) {
-                pm.PlayerMove("Chop", moveY, false);
-            } else {
-                // A standing trunk right behind holds it in place: nowhere to step.
-                pm.SwitchAnimation("Chop", 0);
-            }
-        } else {
-            pm.SwitchAnimation("Chop", 0);
-            pm.RollTrunk(pushedCell, 0);
-            if (pm.isRaft) pm.PushRaft();
-        }
-        return;
-    }
-
-    if (pm.isRaft) {
+        PushAcross(pm, push);
+    } else if (pm.isRaft) {
         pm.SwitchAnimation("Chop", 0);
         pm.PushRaft();
-        return;
-    }
-
-    const FloorType beyond = next.Type;
-    if (beyond == FloorType::Water) {
-        // The trunk tips into the water and floats there for good.
-        GatherTrunk(pm, pivot, pushedCell, next);
-        pm.ExecuteTreeCommand(false);
-        pm.SetLiftTarget(trunk, 1, false);
-        next.Type = next.DefaultType = axis.Floating();
-        next.Target = next.DefaultTarget = trunk;
-        pushedCell.Type = remainder;
-        pm.PlayerMove("PushLow", moveY, false);
-    } else if (beyond == FloorType::Stump) {
-        GatherTrunk(pm, pivot, pushedCell, next);
-        pm.ExecuteTreeCommand(false);
-        pm.PlayerMove("PushLow", moveY, false);
-        pm.SetLiftTarget(trunk, 1, false);
-        next.Type = FloorType::StandStumpTrunk;
-        next.Target = trunk;
-        pushedCell.Type = remainder;
-    } else if (beyond == FloorType::HorizontalWaterTrunk || beyond == FloorType::VerticalWaterTrunk) {
-        // The trunk joins the floating one into a raft.
-        Node* floating = next.Target ? next.Target->FindChild("CentralAxis") : nullptr;
-        GatherTrunk(pm, pivot, pushedCell, next);
-        if (floating) pm.targets.push_back(floating);
-        pm.SetLiftRaft(trunk, next, false);
-        next.Type = FloorType::Raft;
-        pushedCell.Type = remainder;
-        pm.PlayerMove("PushLow", moveY, false);
-    } else if (axis.Crossing(beyond)) {
-        // The crossing trunk rolls away first; this one stands up where it lay if it got clear.
-        FloorInfo& crossing = next;
-        GatherTrunk(pm, pivot, pushedCell, crossing);
-        pm.RollTrunk(crossing, 0.1f);
-        const FloorType after = pm.GetTargetFloorType(2).Type;
-        // The crossing trunk must have left its cell: a chain it started may roll on without it.
-        const bool cleared = !axis.Crossing(crossing.Type);
-        if (cleared && (after == FloorType::Water || after == FloorType::Normal)) {
-            pm.PlayerMove("PushLow", moveY, false);
-            pm.SetLiftTarget(trunk, 1, false);
-            crossing.Type = FloorType::StandTrunk;
-            crossing.Target = trunk;
-            pushedCell.Type = remainder;
-        } else {
-            pm.targets.clear();
-            pm.curFloorInfos.clear();
-            pm.newFloorInfos.clear();
-            pm.SwitchAnimation("PushLow", 0);
-            pm.HorizontalObstacle(pivot, 0);
-        }
-    } else if (TraitsOf(beyond).blocksStandUp || axis.Parallel(beyond)) {
-        pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(pivot, 0);
     } else {
-        // The trunk is tipped up on its far end and stands on the next cell.
-        pm.GetItems(next);
-        GatherTrunk(pm, pivot, pushedCell, next);
-        pm.ExecuteTreeCommand(false);
-        pm.PlayerMove("PushLow", moveY, false);
-        pm.SetLiftTarget(trunk, 1, false);
-        next.Type = FloorType::StandTrunk;
-        next.Target = trunk;
-        pushedCell.Type = remainder;
+        PushAlong(pm, push);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/cloud_anim_controller.h"
 #include "game/screens/hud_layout.h"
+#include "game/screens/language_manager.h"
 #include "game/undo/command_manager.h"
 
 namespace dw {
@@ -70,6 +71,8 @@ GameManager* BuildMainScene(LevelList levels) {
 
 void RegisterMainScene() {
     SceneManager::Register("Main", [] {
+        // The language is decided before the display exists, when the game starts here.
+        LanguageManager::Ensure();
         const std::string folder =
             MainSceneSettings::levelsFolder.empty() ? BuiltInLevelsFolder() : MainSceneSettings::levelsFolder;
         BuildMainScene(LoadLevelList(folder).value_or(LevelList{}));

@@ -8,6 +8,7 @@ const CollectionTexts kChinese{
     {"小木马", "救命", "星期天的面包"},
     {"水手", "采集者", "渔夫", "夜行者", "狐狸小孩"},
     "穿上",
+    "穿着中",
     "开启宝箱解锁",
 };
 
@@ -15,6 +16,7 @@ const CollectionTexts kEnglish{
     {"The Wooden Horse", "Help!", "Sunday Bread"},
     {"Sailor", "Forager", "Fisher", "Night Walker", "Fox Kid"},
     "Wear",
+    "Wearing",
     "Found in boxes",
 };
 
@@ -22,6 +24,7 @@ const CollectionTexts kArabic{
     {"الحصان الخشبي", "النجدة", "خبز الأحد"},
     {"البحّار", "جامع الثمار", "الصيّاد", "جوّال الليل", "فتى الثعلب"},
     "ارتدِ",
+    "ترتديه الآن",
     "تجده في الصناديق",
 };
 

@@ -9,7 +9,8 @@ namespace dw {
 struct CollectionTexts {
     std::array<const char*, 3> storyNames;  // the tabs, by story: horse, help, bread
     std::array<const char*, 5> skinNames;   // by skin position
-    const char* wear;                       // the choosing toggle
+    const char* wear;                       // the choosing toggle, off
+    const char* wearing;                    // the choosing toggle, on
     const char* locked;                     // a locked skin's overlay
 };
 

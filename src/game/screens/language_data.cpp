@@ -7,29 +7,22 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/ui/text.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
+#include "game/screens/language_manager.h"
 
 namespace dw {
 
 namespace {
 
-constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
 constexpr int kArabic = 2;
 
-// The choice stored by the settings screen.
-struct LanguageChoice {
-    int language = 1;
-    bool isSetLanguage = false;
+constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
 
-    template <class V>
-    void Fields(V& v) {
-        v("language", language);
-        v("isSetLanguage", isSetLanguage);
-    }
-};
+}  // namespace
 
-void RegisterLoader() {
+void RegisterLanguageDataLoader() {
     static bool registered = false;
     if (registered) return;
     registered = true;
@@ -44,13 +37,14 @@ void RegisterLoader() {
     });
 }
 
-}  // namespace
-
 const LanguageData& CurrentLanguageData() {
     static const LanguageData kEmpty;
     const int language = Config::language;
+    if (const LanguageManager* manager = LanguageManager::Instance();
+        manager && manager->languageData && static_cast<int>(manager->languageInfo.language) == language)
+        return *manager->languageData;
     if (language < 0 || language >= static_cast<int>(kAssetNames.size())) return kEmpty;
-    RegisterLoader();
+    RegisterLanguageDataLoader();
     // The store caches it; the pointer is kept so the texts outlive a cache clear.
     static std::array<std::shared_ptr<LanguageData>, 3> loaded;
     auto& slot = loaded[static_cast<size_t>(language)];
@@ -63,24 +57,8 @@ bool LanguageIsRightToLeft() {
 }
 
 void ApplyChosenLanguage() {
-    const std::string stored = PlayerPrefs::GetString(Data::languageData);
-    if (stored.empty()) return;
-    LanguageChoice choice;
-    std::string error;
-    if (!FromJson(stored, choice, &error)) {
-        Log::Warning("The stored language choice does not read: " + error);
-        return;
-    }
-    if (choice.isSetLanguage && choice.language >= 0 &&
-        choice.language < static_cast<int>(kAssetNames.size()))
-        Config::language = choice.language;
+    LanguageManager::Ensure();
 }
-
-}  // namespace dw
-
-#include "engine/ui/text.h"
-
-namespace dw {
 
 void ShowText(Text* label, std::string text) {
     if (!label) return;

@@ -43,6 +43,9 @@ struct LanguageData {
     }
 };
 
+// Lets the resource store read `LanguageData` assets; once is enough, more is harmless.
+void RegisterLanguageDataLoader();
+
 // The texts of the current language (`Config.language`), loaded on first use of a language.
 // A missing asset gives empty texts.
 const LanguageData& CurrentLanguageData();
@@ -50,8 +53,8 @@ const LanguageData& CurrentLanguageData();
 // Whether the current language is written right to left.
 bool LanguageIsRightToLeft();
 
-// The language the player chose, if any, from the preference store ("LanguageData"); leaves
-// `Config.language` alone when none was chosen.
+// Decides the interface language for a scene that may be the first to run: the language
+// manager's choice (the player's, else the device's).
 void ApplyChosenLanguage();
 
 }  // namespace dw

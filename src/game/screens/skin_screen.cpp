@@ -42,6 +42,11 @@ void Padlock(Node* parent) {
     Fill(hole, kInk, false);
 }
 
+void ShowToggleText(Text* label, bool on) {
+    const CollectionTexts& texts = CollectionTextsFor(Config::language);
+    SetText(label, on ? texts.wearing : texts.wear);
+}
+
 void SkinCard(Node* list, int index, float x) {
     Node* row = list->CreateChild("Skin" + std::to_string(index));
     Place(row, kCentre, Vec2(x, 0), Vec2(kCardWidth, kCardHeight));
@@ -67,6 +72,8 @@ void SkinCard(Node* list, int index, float x) {
     toggle->graphic->SetEnabled(false);  // off until the screen marks the skin in use
     Label(toggleNode, "Text", "", 34, kInkLight);
     toggle->SetGroup(list->GetComponent<ToggleGroup>());
+    Text* label = toggleNode->FindChild("Text")->GetComponent<Text>();
+    toggle->onValueChanged.AddListener([label](bool on) { ShowToggleText(label, on); });
 
     // Last, so it covers the card and takes its taps while the skin is locked.
     Node* lock = row->CreateChild("Lock");
@@ -106,15 +113,16 @@ void ShowSkinScreenTexts(Node* screen) {
         Node* n = at ? at->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
-    ShowText(text(screen, "Content/TitleBand/Title"), CurrentLanguageData().skin);
+    SetText(text(screen, "Content/TitleBand/Title"), CurrentLanguageData().skin);
     Node* list = screen ? screen->Find("Content/List") : nullptr;
     if (!list) return;
     for (int i = 0; i < list->childCount(); ++i) {
         Node* row = list->GetChild(i);
         const char* name = i < static_cast<int>(texts.skinNames.size()) ? texts.skinNames[i] : "";
-        ShowText(text(row, "Name/Text"), name);
-        ShowText(text(row, "Toggle/Text"), texts.wear);
-        ShowText(text(row, "Lock/Hint/Text"), texts.locked);
+        SetText(text(row, "Name/Text"), name);
+        auto* toggle = row->Find("Toggle")->GetComponent<Toggle>();
+        ShowToggleText(text(row, "Toggle/Text"), toggle && toggle->isOn());
+        SetText(text(row, "Lock/Hint/Text"), texts.locked);
     }
 }
 

@@ -18,6 +18,11 @@ void TransformCommand::GetPlayerInfo(int nowX, int nowY) {
     isRevocationPlayerInfo = true;
 }
 
+void TransformCommand::AddStanding(const StandingFlags& flags) {
+    standing = flags;
+    isRevocationStandingInfo = true;
+}
+
 void TransformCommand::AddLevel(MapController* map) {
     mapController = map;
     isRevocationLevelInfo = true;
@@ -109,7 +114,8 @@ void TransformCommand::RevocationFloorInfo() {
 
 void TransformCommand::RevocationPlayerInfo() {
     if (!isRevocationPlayerInfo) return;
-    if (UndoSubject* player = UndoSubject::Current()) player->RestorePlayerCell(playerNowX, playerNowY);
+    if (UndoSubject* player = UndoSubject::Current())
+        player->RestorePlayerCell(playerNowX, playerNowY, isRevocationStandingInfo ? &standing : nullptr);
 }
 
 void TransformCommand::RevocationCommand() {

@@ -5,6 +5,7 @@
 
 #include "game/board/floor_info.h"
 #include "game/undo/base_command.h"
+#include "game/undo/undo_subject.h"
 
 namespace dw {
 
@@ -30,10 +31,13 @@ class TransformCommand : public BaseCommand {
     bool isRevocationMoveInfo = false;
     bool isRevocationLevelInfo = false;
     bool isRevocationRaftInfo = false;
+    StandingFlags standing;  // what the player stood on when the move began
+    bool isRevocationStandingInfo = false;
 
     // Recording: each copies the state at the time of the call.
     void SetOwnMap(MapController* map);
     void GetPlayerInfo(int nowX, int nowY);
+    void AddStanding(const StandingFlags& flags);
     void AddLevel(MapController* map);
     void AddTarget(Node* target, const Vec3& position, const Vec3& rotate);
     void AddTarget(const std::vector<Node*>& nodes);

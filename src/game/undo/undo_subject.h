@@ -6,6 +6,15 @@ namespace dw {
 
 class MapController;
 
+// What the player stands on, as the five standing flags say.
+struct StandingFlags {
+    bool stump = false;
+    bool trunk = false;
+    bool raft = false;
+    bool horizontalWaterTrunk = false;
+    bool verticalWaterTrunk = false;
+};
+
 class UndoSubject {
   public:
     virtual ~UndoSubject() = default;
@@ -21,8 +30,9 @@ class UndoSubject {
     virtual void EndUndo() = 0;
     virtual MapController* CurrentMap() const = 0;
     virtual void SetCurrentMap(MapController* map) = 0;
-    // Puts the player back on a cell of the current map, standing as that cell calls for.
-    virtual void RestorePlayerCell(int x, int y) = 0;
+    // Puts the player back on a cell of the current map, standing as the move found the player
+    // there, or as that cell calls for when the record does not say.
+    virtual void RestorePlayerCell(int x, int y, const StandingFlags* standing) = 0;
 
   private:
     static inline UndoSubject* current_ = nullptr;
