@@ -44,6 +44,7 @@
 #include "game/scenes/main_scene.h"
 #include "game/screens/menu_manager.h"
 #include "game/undo/command_manager.h"
+#include "game/undo/undo_subject.h"
 
 namespace dw {
 namespace {
@@ -182,6 +183,11 @@ class Solver {
     std::vector<ItemCell> ItemCells() {
         std::vector<ItemCell> items;
         keysStack_.push_back(Keys());
+        // A first visit unlocks a map and its pads; undo does not lock it again.
+        std::vector<bool> unlocked;
+        for (MapController* mc : Maps())
+            unlocked.push_back(mc->nowLevelData && mc->nowLevelData->levelIsUnlock);
+        unlockStack_.push_back({unlocked, Gm()->allTransmits});
         for (MapController* mc : Maps())
             for (int i = 0; i < mc->x; ++i)
                 for (int j = 0; j < mc->y; ++j) {
@@ -207,6 +213,7 @@ class Solver {
             CommandManager::Instance()->commandStack.size() > before || Keys() != keysStack_.back();
         if (!recorded) {
             keysStack_.pop_back();
+            unlockStack_.pop_back();
             if (Hash() != h0)
                 std::cerr << "unrecorded change by move " << m.direction << " to " << Pm()->nowX << ","
                           << Pm()->nowY << "\n";
@@ -228,8 +235,9 @@ class Solver {
         const PlayerSpot spot = spotStack_.back();
         spotStack_.pop_back();
         if (spot.map) {
-            Pm()->SetCurrentMap(spot.map);
-            Pm()->RestorePlayerCell(spot.x, spot.y);
+            UndoSubject* player = Pm();
+            player->SetCurrentMap(spot.map);
+            player->RestorePlayerCell(spot.x, spot.y, nullptr);
         }
         auto& stack = CommandManager::Instance()->commandStack;
         while (stack.size() > spot.records && Gm()->playerIsMove) {
@@ -240,6 +248,11 @@ class Solver {
             if (ArticleInfo* keys = BagManager::FindEntry(Menu()->bagData, ArticleType::Key))
                 keys->held = keysStack_.back();
         keysStack_.pop_back();
+        const auto maps = Maps();
+        for (size_t k = 0; k < maps.size() && k < unlockStack_.back().first.size(); ++k)
+            if (maps[k]->nowLevelData) maps[k]->nowLevelData->levelIsUnlock = unlockStack_.back().first[k];
+        Gm()->allTransmits = unlockStack_.back().second;
+        unlockStack_.pop_back();
         for (const ItemCell& it : itemStack_.back()) {
             it.cell->Type = it.type;
             it.cell->DefaultType = it.defaultType;
@@ -370,6 +383,7 @@ class Solver {
     std::vector<std::vector<ItemCell>> itemStack_;
     std::vector<PlayerSpot> spotStack_;
     std::vector<int> keysStack_;
+    std::vector<std::pair<std::vector<bool>, std::vector<Node*>>> unlockStack_;
 };
 
 const char* kKeys[] = {"", "W", "S", "A", "D"};
