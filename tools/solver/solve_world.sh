@@ -26,7 +26,7 @@ for k in "${!maps[@]}"; do
         --out "$body" 2>&1 | tail -1) || [[ $result != solved* ]]; then
         echo "$map: $result"
         result="greedy $("$solver" --levels assets/levels --script "$prefix" "${goal[@]}" --greedy \
-            --max-seconds "$budget" --out "$body" 2>&1 | tail -1)"
+            --max-seconds "$((budget * 8))" --out "$body" 2>&1 | tail -1 || true)"
     fi
     echo "$map: $result"
     { echo "# $map: every item taken, then on to ${maps[$((k + 1))]:-the end} (written by the solver)."; cat "$body"; } >"$out"
