@@ -18,6 +18,7 @@
 #include "engine/world.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
+#include "game/screens/language_manager.h"
 #include "game/screens/language_data.h"
 #include "game/screens/loading_manager.h"
 
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
     dw::RegisterMainScene();
     dw::RegisterFlowScenes();
-    // The player's language choice, until the loading scene's language manager decides it.
-    dw::ApplyChosenLanguage();
+    // The language is decided once, before the first scene: the player's choice, else the device's.
+    dw::LanguageManager::Ensure();
     const std::string& scene = options.scene;
     // The loading scene reads the start flags itself; a start past it must not count from zero.
     if (scene != "Loading") dw::LoadingManager::ReadStartFlags();

@@ -189,3 +189,26 @@ TEST_F(BoxesTest, StacksRunFromOneToNineAndTheSkinIsDrawnFromTheLockedOnes) {
 
 }  // namespace
 }  // namespace dw::testing
+
+namespace dw::testing {
+namespace {
+
+TEST_F(BoxesTest, APanelReopenedWhileSlidingAwayStaysAndASecondTapDoesNothing) {
+    Start({{ArticleType::Key, 1}});
+    Step(PlayerDirection::Right);
+    ASSERT_TRUE(EventSystem::TapNode(Panel()));
+    EXPECT_TRUE(gm->playerIsMove);
+    Frames(6);
+    EventSystem::TapNode(Panel());  // on its way out: no effect
+    EventSystem::TapNode(OpenButton()->node());
+    EXPECT_EQ(Map("Isle")->At(1, 1).Type, FloorType::UnusedBox) << "no key is spent by a closing panel";
+    Step(PlayerDirection::Right, 12);  // against the box again before the panel is hidden
+    Frames(30);
+    EXPECT_TRUE(Panel()->activeSelf()) << "the earlier close does not hide the reopened panel";
+    EXPECT_FALSE(gm->playerIsMove);
+    ASSERT_TRUE(EventSystem::TapNode(Panel()));
+    EXPECT_TRUE(gm->playerIsMove);
+}
+
+}  // namespace
+}  // namespace dw::testing

@@ -32,6 +32,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/player/player_manager.h"
+#include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
 #include "game/undo/command_manager.h"
 
@@ -441,7 +442,9 @@ int main(int argc, char** argv) {
     dw::Random::InitState(options.seed);
     dw::Time::SetFixedStep(true);
     dw::Resources::SetRoot(DRIFTWOOD_ASSETS);
+    // The display's home button leaves for the house; every scene a button can reach is there.
     dw::RegisterMainScene();
+    dw::RegisterFlowScenes();
     const int status = dw::Driver(options).Run();
     if (ownData && status == 0) fs::remove_all(options.dataDir);
     if (status != 0) std::cerr << "the save files are in " << options.dataDir << std::endl;

@@ -9,8 +9,8 @@
 #include "game/common/base_utils.h"
 #include "game/persistence/config.h"
 #include "game/screens/audio_manager.h"
+#include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
-#include "game/screens/screen_anim.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -53,6 +53,14 @@ std::string HeldText(int held) {
 }
 
 }  // namespace
+
+SequencePtr BuildScreenAnim(Node* screen, Image* mask, Node* content) {
+    SequencePtr anim = NewSequence()->SetAutoKill(false)->SetAutoPlay(false)->SetTarget(screen);
+    anim->Append(DoScale(screen, 1.0f, 0.1)->SetEase(Ease::Linear));
+    if (mask) anim->Append(DoFade(mask, 0.5f, 0.4)->SetEase(Ease::Linear));
+    if (content) anim->Insert(0, DoScale(content, 1.0f, 0.4)->SetEase(Ease::OutBack));
+    return anim;
+}
 
 ArticleInfo* BagManager::FindEntry(BagData& bag, ArticleType id) {
     for (ArticleInfo& entry : bag.bagContents)
@@ -109,8 +117,8 @@ void BagManager::ShowDetail(ArticleInfo& info, int uiIndex) {
     nowArticleInfo = &info;
     info.uiIndex = uiIndex;
     SetSprite(detailIcon, Icon(info.imageIndex));
-    ui_kit::SetText(detailTitle, info.itemName);
-    ui_kit::SetText(detailDescription, info.description);
+    ShowText(detailTitle, info.itemName);
+    ShowText(detailDescription, info.description);
     const bool drawing = info.itemType == BagItemType::DesignDrawing;
     if (detailDescription) detailDescription->node()->SetActive(!drawing);
     if (designDrawingDetail) designDrawingDetail->SetActive(drawing);
@@ -220,7 +228,7 @@ void BagManager::OpenMakeDesignDrawing() {
                   picture >= 0 && picture < static_cast<int>(furnitureImages.size())
                       ? furnitureImages[static_cast<size_t>(picture)]
                       : std::string());
-        ui_kit::SetText(Under<Text>(makeDone, "Content/Text"), drawing.description);
+        ShowText(Under<Text>(makeDone, "Content/Text"), drawing.description);
     }
     for (const MaterialInfo& need : drawing.materials) ConsumeItem(need);
 

@@ -60,4 +60,8 @@ class BagManager : public Singleton<BagManager> {
     TweenPtr lightAnim_;
 };
 
+// The screen animation the bag, story, skin and settings screens share: the screen's node to
+// scale 1, then the mask to half alpha, with the panel springing to scale 1 from the start.
+SequencePtr BuildScreenAnim(Node* screen, Image* mask, Node* content);
+
 }  // namespace dw

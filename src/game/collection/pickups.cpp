@@ -30,7 +30,7 @@ void FillBanner(Node* banner, const std::string& icon, const std::string& text) 
     if (!banner) return;
     if (Node* n = banner->Find("Icon"))
         if (auto* image = n->GetComponent<Image>()) image->sprite = icon;
-    if (Node* n = banner->Find("Text")) ui_kit::SetText(n->GetComponent<Text>(), text);
+    if (Node* n = banner->Find("Text")) ShowText(n->GetComponent<Text>(), text);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ Text* Write(Node* n, std::string text, int size, Color color,
     label->color = color;
     label->alignment = alignment;
     label->raycastTarget = false;
-    SetText(label, std::move(text));
+    ShowText(label, std::move(text));
     return label;
 }
 
@@ -233,7 +233,7 @@ void BuildBag(Node* root, TemplateStore& store, const LanguageData& texts) {
     bag->rowTemplate = AuthorRowTemplate(store);
     bag->mask = frame.mask;
     bag->content = frame.content;
-    SetText(frame.title, texts.bag);
+    ShowText(frame.title, texts.bag);
     frame.close->GetComponent<Button>()->onClick.AddListener([bag] { bag->CloseBagList(); });
     Node* content = frame.content;
 

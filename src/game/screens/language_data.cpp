@@ -16,9 +16,8 @@ namespace dw {
 
 namespace {
 
-constexpr int kArabic = 2;
-
 constexpr std::array<const char*, 3> kAssetNames = {"Language_CN", "Language_EN", "Language_AR"};
+constexpr int kArabic = 2;
 
 }  // namespace
 
@@ -54,10 +53,6 @@ const LanguageData& CurrentLanguageData() {
 
 bool LanguageIsRightToLeft() {
     return Config::language == kArabic;
-}
-
-void ApplyChosenLanguage() {
-    LanguageManager::Ensure();
 }
 
 void ShowText(Text* label, std::string text) {

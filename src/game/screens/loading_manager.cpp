@@ -6,7 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
-#include "game/screens/language_data.h"
+#include "game/screens/language_manager.h"
 
 namespace dw {
 
@@ -21,8 +21,9 @@ std::string LoadingManager::NextScene() {
 }
 
 std::string LoadingManager::LogoSprite() {
-    const std::string& chosen = CurrentLanguageData().logo;
-    if (!chosen.empty()) return chosen;
+    const auto* languages = LanguageManager::Instance();
+    if (languages && languages->languageData && !languages->languageData->logo.empty())
+        return languages->languageData->logo;
     static constexpr const char* kLogos[] = {"logo_cn", "logo_en", "logo_ar"};
     const int language = Config::language;
     return kLogos[language >= 0 && language <= 2 ? language : 1];

@@ -134,6 +134,12 @@ class MenuManager : public Singleton<MenuManager> {
     void SetSkinButtonScale(float scale);
     void BuildPanelAnims();
     void BuildBoxAnims();
+    // The box cell being handled, looked up again in the live maps: a scene change destroys
+    // the cell that boxFloorInfo pointed at. Null when it is gone.
+    FloorInfo* BoxCell();
+    std::string boxMapName_;
+    int boxX_ = 0;
+    int boxY_ = 0;
     // Runs fn after a wait: a scale tween of the display's own node to the scale it has.
     void After(double seconds, std::function<void()> fn);
     // Activates a tip mark and starts its pulse.
