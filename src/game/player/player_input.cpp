@@ -3,6 +3,7 @@
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "game/board/game_manager.h"
@@ -60,6 +61,11 @@ void PlayerManager::OnSingletonAwake() {
 
 void PlayerManager::OnSingletonDestroy() {
     if (UndoSubject::Current() == this) UndoSubject::SetCurrent(nullptr);
+    // A scene change can come in the middle of a move: its completions refer to this
+    // controller and must not run after it is gone.
+    if (nowTrunkAnim) nowTrunkAnim->Kill(false);
+    if (move) move->Kill(false);
+    TweenManager::Kill(static_cast<const void*>(this));
     // The display outlives this scene; its buttons must not call a controller that is gone.
     for (Button* b : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
         if (b) b->onClick.RemoveAllListeners();
