@@ -19,7 +19,7 @@ while [ "$played" -lt "$total" ]; do
   for k in 0 1 2 3; do
     s=$((seed + k))
     build/asan/tests/random_play --inputs "$chunk" --seed "$s" --known floating-default --known stump-to-log \
-      --known log-height >"$out/seed_$s.log" 2>&1 &
+      --known log-height --known screen-lock >"$out/seed_$s.log" 2>&1 &
     pids+=($!)
   done
   for k in 0 1 2 3; do

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/scene_dump.h"
 #include "engine/ui/event_system.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
@@ -76,6 +77,8 @@ void AddGameCommands(ScriptRunner& runner,
                      std::function<std::optional<std::string>(const std::string&)> screenshot) {
     runner.AddCommand("dump", [&runner](const std::string& args) -> std::optional<std::string> {
         auto line = DumpMap(args);
+        // Outside the islands the line says which scene is up and what it shows.
+        if (!line && args.empty() && !GameManager::Instance()) line = DumpScene();
         if (!line)
             return args.empty() ? std::string("there is no current map to dump")
                                 : "no map named '" + args + "'";

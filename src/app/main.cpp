@@ -17,7 +17,11 @@
 #include "engine/scene_manager.h"
 #include "engine/world.h"
 #include "game/ads/house_ads.h"
+#include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
+#include "game/screens/language_manager.h"
+#include "game/screens/language_data.h"
+#include "game/screens/loading_manager.h"
 
 #include "app/window_mode.h"
 #include "platform/network_route.h"
@@ -93,11 +97,12 @@ int main(int argc, char** argv) {
     dw::HouseAds::settings.ReadEnvironment();
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
     dw::RegisterMainScene();
-    std::string scene = options.scene;
-    if (!dw::SceneManager::Has(scene)) {
-        dw::Log::Warning("Scene '" + scene + "' is not part of this build yet; starting in Main");
-        scene = "Main";
-    }
+    dw::RegisterFlowScenes();
+    // The language is decided once, before the first scene: the player's choice, else the device's.
+    dw::LanguageManager::Ensure();
+    const std::string& scene = options.scene;
+    // The loading scene reads the start flags itself; a start past it must not count from zero.
+    if (scene != "Loading") dw::LoadingManager::ReadStartFlags();
     std::ifstream script;
     if (!options.scriptFile.empty()) {
         script.open(options.scriptFile);

@@ -63,9 +63,12 @@ void SceneManager::Update() {
     State& s = S();
     if (!s.pending) return;
     auto op = s.pending;
-    if (s.framesLoading < kLoadFrames) {
+    if (s.framesLoading < loadFrames) {
         ++s.framesLoading;
-        op->progress = 0.9f * static_cast<float>(s.framesLoading) / kLoadFrames;
+        // Exactly 0.9 at the end, so that a wait for "at least 0.9" ends.
+        op->progress = s.framesLoading == loadFrames
+                           ? 0.9f
+                           : 0.9f * static_cast<float>(s.framesLoading) / static_cast<float>(loadFrames);
         return;
     }
     if (!op->allowSceneActivation) return;

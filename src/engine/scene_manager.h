@@ -35,8 +35,9 @@ class SceneManager {
     // Forgets the pending load and the active name (the registry stays).
     static void Reset();
 
-    // Frames a scene takes to reach 0.9.
+    // Frames a scene takes to reach 0.9; a test can make loads slower.
     static constexpr int kLoadFrames = 3;
+    static inline int loadFrames = kLoadFrames;
 };
 
 }  // namespace dw

@@ -220,25 +220,41 @@ void Tile(Builder& b, int variant) {
 }
 
 void Trunk(Builder& b) {
-    const float h = 0.46f, r = 0.19f;
-    // Bark faces alternate in shade, so a lying log reads as round from above.
-    for (int i = 0; i < 7; ++i) {
-        b.Tinted(i % 2 ? 0.84f : 1.0f);
-        const float a0 = 0.2f + 2 * kPi * i / 7, a1 = 0.2f + 2 * kPi * (i + 1) / 7;
-        const float j0 = 1 + 0.06f * Builder::Noise(3, i), j1 = 1 + 0.06f * Builder::Noise(3, (i + 1) % 7);
-        const Vec3 p0(std::cos(a0) * r * j0, 0, std::sin(a0) * r * j0),
-            p1(std::cos(a1) * r * j1, 0, std::sin(a1) * r * j1);
-        b.Quad(p0 - Vec3(0, h, 0), p1 - Vec3(0, h, 0), p1 + Vec3(0, h, 0), p0 + Vec3(0, h, 0), Vec3(0.0f));
+    const float h = 0.46f, r = 0.19f, bevel = 0.04f;
+    constexpr int kSides = 11;
+    auto rim = [&](int i, float radius, float y) {
+        const float a = 0.2f + 2 * kPi * (i % kSides) / kSides;
+        const float j = 1 + 0.05f * Builder::Noise(3, i % kSides);
+        return Vec3(std::cos(a) * radius * j, y, std::sin(a) * radius * j);
+    };
+    // Bark in three shades round the log, so a log lying at any turn reads as round; its ends
+    // turn in a little, so both cut ends show as ends and not as sharp edges.
+    static const float kShade[] = {1.0f, 0.84f, 0.93f};
+    for (int i = 0; i < kSides; ++i) {
+        b.Tinted(kShade[i % 3]);
+        b.Quad(rim(i, r, -h + bevel), rim(i + 1, r, -h + bevel), rim(i + 1, r, h - bevel),
+               rim(i, r, h - bevel), Vec3(0.0f));
+        b.Tinted(kShade[i % 3] * 0.9f);
+        for (float s : {-1.0f, 1.0f})
+            b.Quad(rim(i, r * 0.88f, s * h), rim(i + 1, r * 0.88f, s * h), rim(i + 1, r, s * (h - bevel)),
+                   rim(i, r, s * (h - bevel)), Vec3(0.0f));
     }
-    // Cut ends: pale wood with a bark rim and a darker heart.
-    for (float y : {-h, h}) {
-        const float s = y > 0 ? 1.0f : -1.0f;
+    // Cut ends, facing outwards: pale wood, one growth ring and a darker heart.
+    for (float s : {-1.0f, 1.0f}) {
+        const Vec3 c(0, s * h, 0);
         b.Fixed(0xe8c48a);
-        b.Prism(y, y + s * 0.001f, r * 0.82f, r * 0.82f, 7, true, true, 0.2f);
-        b.Tinted(0.8f);
-        b.Ring(y, r * 0.82f, r * 1.0f, 7);
-        b.Fixed(0xc9955a);
-        b.Ring(y + s * 0.002f, r * 0.3f, r * 0.42f, 7);
+        for (int i = 0; i < kSides; ++i)
+            b.Tri(c, rim(i, r * 0.88f, s * h), rim(i + 1, r * 0.88f, s * h), Vec3(0.0f));
+        auto band = [&](float inner, float outer) {
+            const float y = s * (h + 0.002f);
+            for (int i = 0; i < kSides; ++i)
+                b.Quad(rim(i, inner, y), rim(i + 1, inner, y), rim(i + 1, outer, y), rim(i, outer, y),
+                       Vec3(0.0f));
+        };
+        b.Fixed(0xd2a46a);
+        band(r * 0.5f, r * 0.58f);
+        b.Fixed(0xb9844c);
+        band(r * 0.14f, r * 0.26f);
     }
     // A knot, so a rolling log shows that it turns.
     b.Tinted(0.7f);

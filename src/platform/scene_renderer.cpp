@@ -16,8 +16,11 @@
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/world.h"
+#include "platform/cloud_noise.h"
 #include "platform/gl_util.h"
+#include "platform/log_look.h"
 #include "platform/mesh_library.h"
+#include "platform/world_shaders.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -143,8 +146,11 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec4 vLightPos;
+out float vFar;
 void main() {
     vec2 xz = uCenter + aGrid * uSize;
+    // Towards the grid's border the sea melts into the sky colour, so it has no edge.
+    vFar = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
     float h = 0.035 * sin(xz.x * 1.3 + uTime * 1.2) + 0.025 * sin(xz.y * 1.7 - uTime * 0.9 + xz.x * 0.4)
             + 0.015 * sin((xz.x + xz.y) * 2.9 + uTime * 2.1);
     vec4 world = vec4(xz.x, uLevel + h, xz.y, 1.0);
@@ -157,7 +163,9 @@ void main() {
 const char* kWaterFragmentMain = R"(
 in vec3 vWorld;
 in vec4 vLightPos;
+in float vFar;
 uniform vec3 uViewDir;
+uniform vec3 uHorizon;
 uniform float uTime;
 uniform float uLevel;
 out vec4 fragColor;
@@ -176,29 +184,8 @@ void main() {
     vec3 r = reflect(-uToLight, n);
     float glint = pow(max(dot(r, -uViewDir), 0.0), 60.0) * shadow;
     c += vec3(0.9, 0.95, 1.0) * glint * 0.55;
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(mix(c, uHorizon, vFar), 1.0);
 }
-)";
-
-const char* kFogVertex = R"(
-layout(location = 0) in vec2 aCorner;
-uniform vec2 uMin;
-uniform vec2 uMax;
-uniform float uHeight;
-uniform mat4 uViewProj;
-out vec2 vUv;
-void main() {
-    vUv = aCorner;
-    vec2 xz = mix(uMin, uMax, aCorner);
-    gl_Position = uViewProj * vec4(xz.x, uHeight, xz.y, 1.0);
-}
-)";
-
-const char* kFogFragment = R"(
-in vec2 vUv;
-uniform sampler2D uFog;
-out vec4 fragColor;
-void main() { fragColor = texture(uFog, vUv); }
 )";
 
 const char* kParticleVertex = R"(
@@ -243,6 +230,7 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLsizei count = 0;
     float emissive = 0.0f;
+    bool log = false;         // a trunk: drawn resting on the ground or afloat (log_look.h)
     Vec3 boundsCenter{0.0f};  // a sphere around every vertex, in the mesh's own space
     float boundsRadius = 0.0f;
 };
@@ -298,17 +286,22 @@ struct FrameView {
     Mat4 view{1.0f}, viewProj{1.0f}, lightViewProj{1.0f};
     Vec3 forward{0.0f, 0.0f, 1.0f};
     Vec3 focus{0.0f};
-    float reach = 0.0f;  // half the width of ground the view covers, roughly
+    float reach = 0.0f;                        // half the width of ground the view covers, roughly
+    Color horizon{0.33f, 0.62f, 0.78f, 1.0f};  // the clear colour, where the sea fades to
 };
 
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, particleProgram = 0;
+    GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, particleProgram = 0,
+           silhouetteProgram = 0;
     LightingUniforms litLighting, waterLighting;
     GLint litEmissive = -1, depthLightViewProj = -1;
-    GLint waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1, waterViewDir = -1;
-    GLint fogViewProj = -1, fogMin = -1, fogMax = -1, fogHeight = -1, fogSampler = -1;
+    GLint waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1, waterViewDir = -1,
+          waterHorizon = -1;
+    GLint fogViewProj = -1, fogMin = -1, fogMax = -1, fogHeight = -1, fogSampler = -1, fogTime = -1,
+          fogNoise = -1;
+    GLint silhouetteViewProj = -1, silhouetteToCamera = -1, silhouettePull = -1, silhouetteColor = -1;
     GLint particleViewProj = -1, particleRight = -1, particleUp = -1;
 
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -320,6 +313,7 @@ struct SceneRenderer::Impl {
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
     GLuint fogTex = 0;
+    GLuint cloudNoiseTex = 0;
     int fogW = 0, fogH = 0;
     uint64_t fogVersion = 0;
 
@@ -332,6 +326,17 @@ struct SceneRenderer::Impl {
     std::vector<Instance> frameInstances;
     std::vector<float> particleData;
     std::vector<const ParticleSystem*> particleSystems;
+    double time = 0.0;  // the frame's clock, for the motion that is only drawn
+    int rippleHandle = -1;
+    // The player's shadow-casting parts in view, per mesh handle, drawn again as a silhouette
+    // where something hides them; their runs inside the frame's instance buffer.
+    std::vector<std::vector<Instance>> silhouette;
+    struct Run {
+        int handle;
+        size_t offset;
+        size_t count;
+    };
+    std::vector<Run> silhouetteRuns;
 
     bool CompilePrograms(std::string* error);
     bool CreateShadowMap(std::string* error);
@@ -340,7 +345,9 @@ struct SceneRenderer::Impl {
 
     int MeshHandle(const std::string& name);
     GpuMesh* Resolve(const MeshRenderer& r);
-    void Collect(Node* node, const Mat4& parent, const Frustum& seen, const Frustum& lit);
+    void Collect(Node* node, const Mat4& parent, const Frustum& seen, const Frustum& lit, bool inPlayer);
+    void AddInstance(int handle, const Mat4& world, const Color& color, bool castShadows, bool receiveShadows,
+                     const Frustum& seen, const Frustum& lit, bool inPlayer);
     void CollectInstances(const FrameView& v, RenderStats& stats);
     void UploadInstances();
     void BindInstances(const GpuMesh& mesh, size_t offset);
@@ -353,6 +360,7 @@ struct SceneRenderer::Impl {
     void TranslucentPass(const FrameView& v, RenderStats& stats);
     void ParticlePass(const FrameView& v, RenderStats& stats);
     void FogPass(const FrameView& v, RenderStats& stats);
+    void SilhouettePass(const FrameView& v, RenderStats& stats);
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -366,6 +374,7 @@ int SceneRenderer::Impl::MeshHandle(const std::string& name) {
     auto mesh = std::make_unique<GpuMesh>();
     mesh->name = name;
     mesh->emissive = data.emissive;
+    mesh->log = name == "trunk";
     mesh->count = static_cast<GLsizei>(data.vertices.size());
     if (!data.vertices.empty()) {
         Vec3 lo = data.vertices[0].position, hi = lo;
@@ -400,6 +409,7 @@ int SceneRenderer::Impl::MeshHandle(const std::string& name) {
     meshIndex.emplace(name, handle);
     opaque.resize(meshes.size());
     translucent.resize(meshes.size());
+    silhouette.resize(meshes.size());
     return handle;
 }
 
@@ -411,7 +421,34 @@ GpuMesh* SceneRenderer::Impl::Resolve(const MeshRenderer& r) {
     return meshes[r.meshHandle].get();
 }
 
-void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent, const Frustum& seen, const Frustum& lit) {
+void SceneRenderer::Impl::AddInstance(int handle, const Mat4& world, const Color& color, bool castShadows,
+                                      bool receiveShadows, const Frustum& seen, const Frustum& lit,
+                                      bool inPlayer) {
+    const GpuMesh& mesh = *meshes[handle];
+    const Vec3 center = Vec3(world * Vec4(mesh.boundsCenter, 1.0f));
+    const float scale =
+        std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+    const float radius = mesh.boundsRadius * scale;
+    const bool inView = seen.Holds(center, radius);
+    const bool opaqueMesh = color.w >= 0.995f;
+    const bool casts = opaqueMesh && castShadows && lit.Holds(center, radius);
+    if (!inView && !casts) return;
+    Instance inst;
+    std::memcpy(inst.model, &world[0][0], sizeof inst.model);
+    inst.color[0] = color.x;
+    inst.color[1] = color.y;
+    inst.color[2] = color.z;
+    inst.color[3] = color.w;
+    inst.params[0] = receiveShadows ? 1.0f : 0.0f;
+    inst.params[1] = inst.params[2] = inst.params[3] = 0.0f;
+    Batch& batch = (opaqueMesh ? opaque : translucent)[handle];
+    if (inView) batch.seen.push_back(inst);
+    if (casts) batch.casting.push_back(inst);
+    if (inPlayer && castShadows && inView) silhouette[handle].push_back(inst);
+}
+
+void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent, const Frustum& seen, const Frustum& lit,
+                                  bool inPlayer) {
     if (!node->activeSelf() || node->isDestroyed()) return;
     const Mat4 world = parent * glm::translate(Mat4(1.0f), node->localPosition()) *
                        glm::mat4_cast(node->localRotation()) * glm::scale(Mat4(1.0f), node->localScale());
@@ -422,30 +459,25 @@ void SceneRenderer::Impl::Collect(Node* node, const Mat4& parent, const Frustum&
             const Color color = r->material ? r->material->color : Color(1.0f);
             if (color.w < 0.004f) continue;
             const GpuMesh* mesh = Resolve(*r);
-            const Vec3 center = Vec3(world * Vec4(mesh->boundsCenter, 1.0f));
-            const float scale = std::max(
-                {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
-            const float radius = mesh->boundsRadius * scale;
-            const bool inView = seen.Holds(center, radius);
-            const bool opaqueMesh = color.w >= 0.995f;
-            const bool casts = opaqueMesh && r->castShadows && lit.Holds(center, radius);
-            if (!inView && !casts) continue;
-            Instance inst;
-            std::memcpy(inst.model, &world[0][0], sizeof inst.model);
-            inst.color[0] = color.x;
-            inst.color[1] = color.y;
-            inst.color[2] = color.z;
-            inst.color[3] = color.w;
-            inst.params[0] = r->receiveShadows ? 1.0f : 0.0f;
-            inst.params[1] = inst.params[2] = inst.params[3] = 0.0f;
-            Batch& batch = (opaqueMesh ? opaque : translucent)[r->meshHandle];
-            if (inView) batch.seen.push_back(inst);
-            if (casts) batch.casting.push_back(inst);
+            if (!mesh->log) {
+                AddInstance(r->meshHandle, world, color, r->castShadows, r->receiveShadows, seen, lit,
+                            inPlayer);
+                continue;
+            }
+            AddInstance(r->meshHandle, log_look::DrawnPose(world, time), color, r->castShadows,
+                        r->receiveShadows, seen, lit, inPlayer);
+            Mat4 rings[log_look::kMaxRipples];
+            float alpha[log_look::kMaxRipples];
+            const int n = log_look::Ripples(world, time, rings, alpha);
+            for (int i = 0; i < n; ++i)
+                if (alpha[i] > 0.004f)
+                    AddInstance(rippleHandle, rings[i], Color(1, 1, 1, alpha[i]), false, false, seen, lit,
+                                false);
         } else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) {
             if (p->particleCount() > 0) particleSystems.push_back(p);
         }
     }
-    for (const auto& child : node->children()) Collect(child.get(), world, seen, lit);
+    for (const auto& child : node->children()) Collect(child.get(), world, seen, lit, inPlayer);
 }
 
 void SceneRenderer::Impl::CollectInstances(const FrameView& v, RenderStats& stats) {
@@ -454,9 +486,12 @@ void SceneRenderer::Impl::CollectInstances(const FrameView& v, RenderStats& stat
             batch.seen.clear();
             batch.casting.clear();
         }
+    for (auto& list : silhouette) list.clear();
     particleSystems.clear();
+    time = Time::time();
     const Frustum seen(v.viewProj), lit(v.lightViewProj);
-    World::Get().ForEachRoot([&](Node* root) { Collect(root, Mat4(1.0f), seen, lit); });
+    World::Get().ForEachRoot(
+        [&](Node* root) { Collect(root, Mat4(1.0f), seen, lit, root->name() == "Player"); });
     frameInstances.clear();
     for (auto* batches : {&opaque, &translucent})
         for (Batch& batch : *batches) {
@@ -466,6 +501,12 @@ void SceneRenderer::Impl::CollectInstances(const FrameView& v, RenderStats& stat
             frameInstances.insert(frameInstances.end(), batch.casting.begin(), batch.casting.end());
             stats.instances += static_cast<int>(batch.seen.size());
         }
+    silhouetteRuns.clear();
+    for (size_t h = 0; h < silhouette.size(); ++h) {
+        if (silhouette[h].empty()) continue;
+        silhouetteRuns.push_back({static_cast<int>(h), frameInstances.size(), silhouette[h].size()});
+        frameInstances.insert(frameInstances.end(), silhouette[h].begin(), silhouette[h].end());
+    }
 }
 
 void SceneRenderer::Impl::UploadInstances() {
@@ -524,7 +565,9 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     } programs[] = {{&litProgram, kLitVertex, litFragment.c_str(), "lit"},
                     {&depthProgram, kDepthVertex, kDepthFragment, "shadow"},
                     {&waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
-                    {&fogProgram, kFogVertex, kFogFragment, "fog"},
+                    {&fogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, "fog"},
+                    {&silhouetteProgram, world_shaders::kSilhouetteVertex, world_shaders::kSilhouetteFragment,
+                     "silhouette"},
                     {&particleProgram, kParticleVertex, kParticleFragment, "particle"}};
     for (auto& p : programs) {
         std::string log;
@@ -543,11 +586,18 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     waterTime = glGetUniformLocation(waterProgram, "uTime");
     waterLevel = glGetUniformLocation(waterProgram, "uLevel");
     waterViewDir = glGetUniformLocation(waterProgram, "uViewDir");
+    waterHorizon = glGetUniformLocation(waterProgram, "uHorizon");
     fogViewProj = glGetUniformLocation(fogProgram, "uViewProj");
     fogMin = glGetUniformLocation(fogProgram, "uMin");
     fogMax = glGetUniformLocation(fogProgram, "uMax");
     fogHeight = glGetUniformLocation(fogProgram, "uHeight");
     fogSampler = glGetUniformLocation(fogProgram, "uFog");
+    fogTime = glGetUniformLocation(fogProgram, "uTime");
+    fogNoise = glGetUniformLocation(fogProgram, "uNoise");
+    silhouetteViewProj = glGetUniformLocation(silhouetteProgram, "uViewProj");
+    silhouetteToCamera = glGetUniformLocation(silhouetteProgram, "uToCamera");
+    silhouettePull = glGetUniformLocation(silhouetteProgram, "uPull");
+    silhouetteColor = glGetUniformLocation(silhouetteProgram, "uColor");
     particleViewProj = glGetUniformLocation(particleProgram, "uViewProj");
     particleRight = glGetUniformLocation(particleProgram, "uRight");
     particleUp = glGetUniformLocation(particleProgram, "uUp");
@@ -641,6 +691,12 @@ bool SceneRenderer::Init(std::string* error) {
     d.CreateWaterGrid();
     d.CreateQuads();
     for (const std::string& name : KnownMeshNames()) d.MeshHandle(name);
+    d.rippleHandle = d.MeshHandle("ripple");
+    constexpr int kNoiseSize = 128;
+    d.cloudNoiseTex = CreateTextureRgba(kNoiseSize, kNoiseSize, CloudNoisePixels(kNoiseSize).data());
+    glBindTexture(GL_TEXTURE_2D, d.cloudNoiseTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return !CheckGlError("SceneRenderer::Init");
 }
 
@@ -716,6 +772,7 @@ void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
     glUniform1f(waterTime, static_cast<float>(Time::time()));
     glUniform1f(waterLevel, kWaterLevel);
     glUniform3fv(waterViewDir, 1, &v.forward[0]);
+    glUniform3f(waterHorizon, v.horizon.x, v.horizon.y, v.horizon.z);
     glBindVertexArray(waterVao);
     glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
@@ -775,6 +832,10 @@ void SceneRenderer::Impl::FogPass(const FrameView& v, RenderStats& stats) {
     glUniform2f(fogMin, fog->worldMin().x, fog->worldMin().y);
     glUniform2f(fogMax, fog->worldMax().x, fog->worldMax().y);
     glUniform1f(fogHeight, fog->planeHeight());
+    glUniform1f(fogTime, static_cast<float>(time));
+    glUniform1i(fogNoise, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, cloudNoiseTex);
     glUniform1i(fogSampler, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fogTex);
@@ -783,6 +844,31 @@ void SceneRenderer::Impl::FogPass(const FrameView& v, RenderStats& stats) {
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats.drawCalls;
     glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::Impl::SilhouettePass(const FrameView& v, RenderStats& stats) {
+    if (silhouetteRuns.empty()) return;
+    // Only where the player lies behind what is already drawn; blended, depth left alone.
+    // Front faces only (the meshes wind counter-clockwise seen from outside, which the
+    // left-handed view turns clockwise), or the far side of the body would show through.
+    glDepthFunc(GL_GREATER);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(silhouetteProgram);
+    glUniformMatrix4fv(silhouetteViewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    const Vec3 toCamera = -v.forward;
+    glUniform3fv(silhouetteToCamera, 1, &toCamera[0]);
+    glUniform1f(silhouettePull, 0.5f);
+    glUniform4f(silhouetteColor, 1.0f, 0.93f, 0.62f, 0.6f);
+    for (const Run& run : silhouetteRuns) {
+        BindInstances(*meshes[run.handle], run.offset);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[run.handle]->count, static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDepthFunc(GL_LEQUAL);
 }
 
 void SceneRenderer::Draw(int width, int height) {
@@ -797,7 +883,8 @@ void SceneRenderer::Draw(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || width <= 0 || height <= 0) return;
 
-    const FrameView v = MakeFrameView(*camera, width, height);
+    FrameView v = MakeFrameView(*camera, width, height);
+    v.horizon = bg;
     d.CollectInstances(v, stats_);
     d.UploadInstances();
 
@@ -812,6 +899,7 @@ void SceneRenderer::Draw(int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     d.TranslucentPass(v, stats_);
+    d.SilhouettePass(v, stats_);
     d.ParticlePass(v, stats_);
     d.FogPass(v, stats_);
     glDepthMask(GL_TRUE);
@@ -826,15 +914,16 @@ void SceneRenderer::Shutdown() {
         glDeleteVertexArrays(1, &mesh->vao);
         glDeleteBuffers(1, &mesh->vbo);
     }
-    for (GLuint p : {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.particleProgram})
+    for (GLuint p :
+         {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.particleProgram, d.silhouetteProgram})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.waterIbo, d.quadVbo, d.particleVbo};
     glDeleteBuffers(5, buffers);
     GLuint arrays[] = {d.waterVao, d.quadVao, d.particleVao};
     glDeleteVertexArrays(3, arrays);
     if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
-    GLuint textures[] = {d.shadowTex, d.fogTex};
-    glDeleteTextures(2, textures);
+    GLuint textures[] = {d.shadowTex, d.fogTex, d.cloudNoiseTex};
+    glDeleteTextures(3, textures);
     *impl_ = Impl{};
 }
 

@@ -148,6 +148,12 @@ bool WindowSettings::DefaultToGles() {
     return gl && std::string_view(gl) == "es";
 }
 
+int WindowSettings::DefaultMultisamples() {
+    const char* samples = std::getenv("DRIFTWOOD_MSAA");
+    if (!samples || !*samples) return 4;
+    return std::clamp(std::atoi(samples), 0, 16);
+}
+
 bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();

@@ -14,12 +14,15 @@ struct WindowSettings {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    int multisamples = 4;  // samples per pixel asked for; fewer (down to none) when refused
+    // Samples per pixel asked for; fewer (down to none) when refused. 4 unless the environment
+    // says otherwise (DRIFTWOOD_MSAA=0 for a software rasteriser, where each sample costs).
+    int multisamples = DefaultMultisamples();
     // An OpenGL ES 3.0 context, as phones have, instead of desktop GL 3.3 core. The default
     // comes from the environment: DRIFTWOOD_GL=es.
     bool gles = DefaultToGles();
 
     static bool DefaultToGles();
+    static int DefaultMultisamples();
 };
 
 class GameWindow {

@@ -188,5 +188,48 @@ TEST_F(RunnerTest, TapsAssembleAStoryAndChooseASkinThatTheFilesKeep) {
     EXPECT_NE(assembled.errors.find("script line 2"), std::string::npos) << assembled.errors;
 }
 
+TEST_F(RunnerTest, TapsDriveTheBannerTheBoxPanelsAndTheBag) {
+    const std::string levels = DRIFTWOOD_FIXTURES "/collection";
+    const std::string bagButton = "MenuCanvas/HandleBtn/Viewport/Content/Bag";
+    RunResult run = Play(
+        "key D\nwait 0.2\ntap MenuCanvas/GetItems\nwait 0.5\nprint MenuCanvas/GetItems\n"
+        "key D\nwait 0.5\ndump\n"
+        "tap MenuCanvas/BoxTip/Unused/Open\nwait 2\nprint MenuCanvas/GetBoxItem\n"
+        "tap MenuCanvas/GetBoxItem/Content/Accept\nwait 1\ndump\n"
+        "tap " +
+            bagButton +
+            "\nwait 1\n"
+            "tap MenuCanvas/BagScreen/Content/Items/List/Item12\nprint "
+            "MenuCanvas/BagScreen/Content/Detail/Make\n"
+            "tap MenuCanvas/BagScreen/Content/Close\nwait 1\nkey D\nwait 0.5\ndump\n",
+        levels);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 6u);
+    EXPECT_NE(run.lines[0].find("\"active\": false"), std::string::npos)
+        << "a tapped banner is gone: " << run.lines[0];
+    EXPECT_NE(run.lines[1].find("\"playerIsMove\": false"), std::string::npos) << "the box panel holds input";
+    EXPECT_NE(run.lines[2].find("\"active\": true"), std::string::npos)
+        << "the reward shows: " << run.lines[2];
+    EXPECT_NE(run.lines[3].find("\"playerIsMove\": true"), std::string::npos) << run.lines[3];
+    EXPECT_NE(run.lines[3].find("[1, 1, 20, 1, 1, 1]"), std::string::npos)
+        << "the box is open: " << run.lines[3];
+    EXPECT_NE(run.lines[4].find("\"active\": true"), std::string::npos) << "a drawing shows its make button";
+    EXPECT_NE(run.lines[5].find("\"playerIsMove\": false"), std::string::npos) << "the open box's panel";
+
+    DataFolder::Set(data);
+    BagData bag;
+    Config::LoadBagData(bag);
+    int keys = -1, chairs = 0, materials = 0;
+    for (const ArticleInfo& e : bag.bagContents) {
+        if (e.id == ArticleType::Key) keys = e.held;
+        if (e.id == ArticleType::Chair) chairs = e.held;
+        if (e.id >= ArticleType::OakWood && e.id <= ArticleType::Wool) materials += e.held;
+    }
+    EXPECT_EQ(keys, 0);
+    EXPECT_EQ(chairs, 1);
+    EXPECT_GE(materials, 6);
+    EXPECT_LE(materials, 54);
+}
+
 }  // namespace
 }  // namespace dw

@@ -24,119 +24,22 @@
 #include "engine/particles.h"
 #include "engine/world.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "window_support.h"
 
 namespace dw {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        const size_t end = all.find(':', start);
-        const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return "";
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &n, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    // Share of pixels for which the test holds.
-    template <class F>
-    double Share(F test) const {
-        size_t count = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            if (test(int(rgb[i]), int(rgb[i + 1]), int(rgb[i + 2]))) ++count;
-        return static_cast<double>(count) / (static_cast<double>(width) * height);
-    }
-    size_t DistinctColours() const {
-        std::set<int> seen;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            seen.insert((rgb[i] >> 4) << 8 | (rgb[i + 1] >> 4) << 4 | (rgb[i + 2] >> 4));
-        return seen.size();
-    }
-};
-
-// Share of pixels that differ clearly between two pictures of the same size.
-double ChangedShare(const Picture& a, const Picture& b) {
-    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1.0;
-    size_t changed = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-        const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
-                      std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
-        if (d > 24) ++changed;
-    }
-    return static_cast<double>(changed) / (a.rgb.size() / 3);
-}
+using namespace window_support;
 
 class WindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        const std::string xvfb = FindOnPath("Xvfb");
-        if (xvfb.empty()) return;
-        // Xvfb picks a free display itself and tells us which, so parallel test runs never
-        // fight over one.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        xvfbPid_ = fork();
-        if (xvfbPid_ == 0) {
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        display_ = std::stoi(number);
-        const std::string socket = "/tmp/.X11-unix/X" + number;
-        for (int i = 0; i < 200 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ready_ = fs::exists(socket);
-    }
-
-    static void TearDownTestSuite() {
-        if (xvfbPid_ > 0) {
-            kill(xvfbPid_, SIGTERM);
-            waitpid(xvfbPid_, nullptr, 0);
-        }
-        xvfbPid_ = -1;
-    }
+    static void SetUpTestSuite() { ready_ = xvfb_.Start(); }
+    static void TearDownTestSuite() { xvfb_.Stop(); }
 
     void SetUp() override {
         if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(ready_) << "Xvfb did not start on display :" << display_;
+        ASSERT_TRUE(ready_) << "Xvfb did not start on display :" << xvfb_.display();
         dir_ = fs::temp_directory_path() / ("dw_window_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -147,17 +50,18 @@ class WindowTest : public ::testing::Test {
     }
 
     // Plays the script in the window on the test island; returns the exit status.
-    int Play(const std::string& name, const std::string& script, const std::string& environment = "") {
+    int Play(const std::string& name, const std::string& script,
+             const std::string& levels = DRIFTWOOD_FIXTURES "/window", const std::string& environment = "") {
         const fs::path file = dir_ / (name + ".txt");
         std::ofstream(file) << script;
         const fs::path data = dir_ / ("data_" + name);
         // The system's GL driver, D-Bus and fontconfig keep allocations to the end of the
         // process; leak checks of the game itself run in the headless runner tests.
         const std::string command =
-            environment + " ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(display_) + " '" +
-            DRIFTWOOD_BINARY + "' --scene Main --fixed-step --seed 7 --levels '" + DRIFTWOOD_FIXTURES +
-            "/window' --data '" + data.string() + "' --script '" + file.string() + "' >'" +
-            (dir_ / (name + ".log")).string() + "' 2>&1";
+            environment + " ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(xvfb_.display()) + " '" +
+            DRIFTWOOD_BINARY + "' --scene Main --fixed-step --seed 7 --levels '" + levels + "' --data '" +
+            data.string() + "' --script '" + file.string() + "' >'" + (dir_ / (name + ".log")).string() +
+            "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -168,8 +72,7 @@ class WindowTest : public ::testing::Test {
         return text.str();
     }
 
-    static inline int display_ = -1;
-    static inline pid_t xvfbPid_ = -1;
+    static inline Xvfb xvfb_;
     static inline bool ready_ = false;
     fs::path dir_;
 };
@@ -208,7 +111,8 @@ TEST_F(WindowTest, OnAnOpenGlEsContextThePictureIsTheDesktopOne) {
     // The phone's context: the same island, the same light and water, within rounding.
     const std::string script = "wait 0.2\nkey Right\nwait 1.2\nscreenshot ";
     ASSERT_EQ(Play("desktop", script + Shot("desktop") + "\n"), 0);
-    ASSERT_EQ(Play("es", script + Shot("es") + "\n", "DRIFTWOOD_GL=es"), 0) << Log("es");
+    ASSERT_EQ(Play("es", script + Shot("es") + "\n", DRIFTWOOD_FIXTURES "/window", "DRIFTWOOD_GL=es"), 0)
+        << Log("es");
     EXPECT_NE(Log("es").find("OpenGL: OpenGL ES 3"), std::string::npos) << Log("es");
     EXPECT_EQ(Log("es").find("[error]"), std::string::npos) << Log("es");
     Picture desktop, es;
@@ -221,6 +125,64 @@ TEST_F(WindowTest, OnAnOpenGlEsContextThePictureIsTheDesktopOne) {
     EXPECT_GT(water, 0.25) << "water blue";
     EXPECT_GT(grass, 0.08) << "grass green";
     EXPECT_LT(ChangedShare(desktop, es), 0.02) << "the ES picture differs from the desktop one";
+}
+
+TEST_F(WindowTest, TheOverviewShowsSeaAndCloudNotAVoid) {
+    // The built-in world from a new game: two steps Left and two Down reach the teleport pad,
+    // whose overview zooms out over every island, cleared or not.
+    ASSERT_EQ(
+        Play("overview",
+             "wait 0.5\nkey A\nwait 0.4\nkey A\nwait 0.4\nkey S\nwait 0.4\nkey S\nwait 2.5\nscreenshot " +
+                 Shot("overview") + "\n",
+             DRIFTWOOD_ASSETS "/levels"),
+        0);
+    Picture shot;
+    ASSERT_TRUE(shot.Load(Shot("overview")));
+    // Neither the clear colour (the camera's background) nor one flat colour (fog drawn as a
+    // plain sheet) covers a large part of the picture.
+    const double clear = shot.Share([](int r, int g, int b) {
+        return std::abs(r - 84) <= 3 && std::abs(g - 158) <= 3 && std::abs(b - 199) <= 3;
+    });
+    EXPECT_LT(clear, 0.02) << "the clear colour shows";
+    EXPECT_LT(shot.LargestColourShare(), 0.05) << "a flat sheet of one colour";
+    // Sea and cloud both show: blue water round the cleared islands, pale cloud beyond.
+    EXPECT_GT(shot.Share([](int r, int g, int b) { return b > r + 50 && b > g + 10; }), 0.03) << "sea";
+    EXPECT_GT(shot.Share([](int r, int g, int b) { return r > 170 && g > 180 && b > 190; }), 0.3) << "cloud";
+}
+
+TEST_F(WindowTest, AFloatingLogMovesWhileTheLandStaysStill) {
+    // A step Right fells the tree into the pool; two pictures a second apart, long after the
+    // fall has settled.
+    ASSERT_EQ(Play("float",
+                   "wait 0.3\nkey Right\nwait 2.5\nscreenshot " + Shot("a") + "\nwait 1\nscreenshot " +
+                       Shot("b") + "\n",
+                   DRIFTWOOD_FIXTURES "/pond"),
+              0);
+    Picture a, b;
+    ASSERT_TRUE(a.Load(Shot("a")));
+    ASSERT_TRUE(b.Load(Shot("b")));
+    auto bark = [](int r, int g, int bl) { return r > g + 15 && g > bl + 10 && r - bl > 50 && r < 200; };
+    auto grass = [](int r, int g, int bl) { return g > r + 30 && g > bl + 30; };
+    // Where the pictures differ among pixels that show bark or grass in the first one, in the
+    // middle of the view (the display's wooden buttons stay out of it).
+    size_t barkPixels = 0, barkMoved = 0, grassPixels = 0, grassMoved = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        const int x = static_cast<int>(i / 3) % a.width, y = static_cast<int>(i / 3) / a.width;
+        if (x < 320 || x > 960 || y < 150 || y > 520) continue;
+        const int r = a.rgb[i], g = a.rgb[i + 1], bl = a.rgb[i + 2];
+        const int d = std::abs(r - b.rgb[i]) + std::abs(g - b.rgb[i + 1]) + std::abs(bl - b.rgb[i + 2]);
+        if (bark(r, g, bl)) {
+            ++barkPixels;
+            barkMoved += d > 24;
+        } else if (grass(r, g, bl)) {
+            ++grassPixels;
+            grassMoved += d > 24;
+        }
+    }
+    ASSERT_GT(barkPixels, 500u) << "no log in view";
+    ASSERT_GT(grassPixels, 30000u);
+    EXPECT_GT(static_cast<double>(barkMoved) / barkPixels, 0.02) << "the floating log stands still";
+    EXPECT_LT(static_cast<double>(grassMoved) / grassPixels, 0.002) << "the land moves";
 }
 
 TEST_F(WindowTest, AScriptLineThatCannotRunFailsTheWindowRun) {

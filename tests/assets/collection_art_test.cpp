@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,7 +122,7 @@ TEST(CollectionArt, JigsawPiecesCoverEachPixelOfTheirStoryExactlyOnce) {
                     ++hits[static_cast<size_t>(fy) * kFull + fx];
                 }
             }
-            // Its own cell's centre is its own, and it has a tab or a notch: not a plain square.
+            // The centre of its own cell is its own.
             EXPECT_GE(piece.Alpha(kMargin + kCell / 2, kMargin + kCell / 2), 128) << "piece " << k;
         }
         int uncovered = 0, doubled = 0;

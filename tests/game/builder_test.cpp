@@ -277,7 +277,7 @@ TEST_F(BuilderTest, ACellTypedAsATreeWithoutItsTreeIsBuiltPlainAndCanBePushedInt
     }
 }
 
-TEST_F(BuilderTest, AFloatingLogSavedWithoutItsTreeCanBeWalkedOnAndPushed) {
+TEST_F(BuilderTest, AFloatingLogSavedWithoutItsTreeIsOpenWaterAndNothingMovesANodeThatIsNotThere) {
     for (FloorType t : {FloorType::HorizontalWaterTrunk, FloorType::VerticalWaterTrunk, FloorType::Raft}) {
         for (PlayerDirection second :
              {PlayerDirection::Right, PlayerDirection::Top, PlayerDirection::Down, PlayerDirection::Left}) {
@@ -289,8 +289,8 @@ TEST_F(BuilderTest, AFloatingLogSavedWithoutItsTreeCanBeWalkedOnAndPushed) {
             });
             Config::SavePlayerData({"Isle", 1, 1});
             Build({Level("Isle", {"~~~~~", "..~~~", "~~~~~"})}, {"Isle", 1, 1});
-            ASSERT_EQ(Map("Isle")->At(1, 2).Type, t);
-            EXPECT_TRUE(Has(log, "has no tree node"));
+            EXPECT_EQ(Map("Isle")->At(1, 2).Type, FloorType::Water);
+            EXPECT_TRUE(Has(log, "needs a tree that is not there"));
             for (PlayerDirection d :
                  {PlayerDirection::Right, second, PlayerDirection::Left, PlayerDirection::Right}) {
                 pm->RoleMove(d);

@@ -115,6 +115,7 @@ TEST_F(SkinScreenTest, ChoosingTheThirdSkinUsesItAloneSavesItAndDressesThePlayer
 
     CloseScreen();
     EXPECT_EQ(skins->node()->localScale(), Vec3(0.0f));
+    EXPECT_FALSE(EventSystem::TapNode(ToggleNode(0))) << "a shut screen's controls take no taps";
     int models = 0;
     for (const auto& child : pm->node()->children()) models += child->name() == "Model";
     EXPECT_EQ(models, 1) << "the old model is gone";

@@ -152,6 +152,8 @@ TEST_F(StoryScreenTest, APickupRevealsItsPieceWhoseTapTellsTheFragment) {
     EXPECT_EQ(PiecesShown(DreamFragmentType::Horse), 1);
     EXPECT_EQ(PiecesShown(DreamFragmentType::Help), 0);
 
+    EXPECT_FALSE(EventSystem::TapNode(Piece(kHorse, 2))) << "the screen is shut";
+    Open();
     Audio::ResetCounts();
     ASSERT_TRUE(EventSystem::TapNode(Piece(DreamFragmentType::Horse, 2)));
     EXPECT_EQ(Description(), Fragment(DreamFragmentType::Horse, 2).content);
@@ -251,6 +253,7 @@ TEST_F(StoryScreenTest, AStoryWithEveryFragmentIsAssembledAndStaysSoAfterARestar
     EXPECT_FALSE(AssembleShown());
     ASSERT_TRUE(EventSystem::TapNode(stories->content->FindChild("Close")));
     Frames(40);
+    EXPECT_FALSE(EventSystem::TapNode(Tab("Bread"))) << "a shut screen's controls take no taps";
     PickUp(kHelp, 5);
     Open();
     EXPECT_TRUE(Selected("Help")) << "the screen opens on the story last shown";

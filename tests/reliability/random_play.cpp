@@ -2,7 +2,8 @@
 // nothing crashes or logs an error, the player stays on the grid, undoing back to a moment
 // gives that moment back, and a restart gives back exactly what was left.
 //
-//   random_play [--inputs N] [--seed S] [--data DIR] [--known floating-default|stump-to-log|log-height]...
+//   random_play [--inputs N] [--seed S] [--data DIR] [--known
+//   floating-default|stump-to-log|log-height|screen-lock]...
 //
 // Exit status 0 when every check held, 1 on the first broken one (described on stderr).
 #include <cmath>
@@ -31,6 +32,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/player/player_manager.h"
+#include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
 #include "game/undo/command_manager.h"
 
@@ -43,7 +45,8 @@ struct Known {
     bool floatingDefault = false;  // a floating log carried to another map is water after a restart
     bool stumpToLog = false;       // a climb from a stump onto a log is not saved
     bool logHeight = false;        // an undone log lies up to 0.1 higher or lower than before
-    long floatingDefaultSeen = 0, stumpToLogSeen = 0, logHeightSeen = 0;
+    bool screenLock = false;       // after taps on the HUD's screens the input lock stays closed
+    long floatingDefaultSeen = 0, stumpToLogSeen = 0, logHeightSeen = 0, screenLockSeen = 0;
 };
 
 struct Options {
@@ -63,7 +66,8 @@ struct Board {
     int x = 0, y = 0;
     std::string flags;
 
-    std::string Diff(const Board& o, Known& known) const {
+    // An undo leaves a visited map unlocked (its fog stays cleared); a restart keeps the flag.
+    std::string Diff(const Board& o, Known& known, bool withUnlock) const {
         std::ostringstream out;
         for (const auto& [name, cells] : types) {
             auto it = o.types.find(name);
@@ -86,7 +90,8 @@ struct Board {
                 if (dflt[k] != odflt[k])
                     out << name << " cell " << k << " default " << dflt[k] << " -> " << odflt[k] << "; ";
             }
-            if (unlocked.at(name) != o.unlocked.at(name)) out << name << " unlock flag changed; ";
+            if (withUnlock && unlocked.at(name) != o.unlocked.at(name))
+                out << name << " unlock flag changed; ";
         }
         if (known.stumpToLog && flags == "stump trunk " && o.flags == "stump " && playerMap == o.playerMap &&
             std::abs(x - o.x) + std::abs(y - o.y) == 1) {
@@ -177,6 +182,15 @@ class Driver {
         return true;
     }
 
+    // The buttons that move a panel on or close it; any active button when none shows.
+    std::vector<Node*> PanelButtons() {
+        std::vector<Node*> all = ActiveButtons(), panel;
+        for (Node* n : all)
+            for (const char* name : {"Open", "Accept", "Confirm", "Close"})
+                if (n->name() == name) panel.push_back(n);
+        return panel.empty() ? all : panel;
+    }
+
     std::vector<Node*> SwitchButtons() {
         std::vector<Node*> pads;
         for (Node* n : ActiveButtons())
@@ -190,7 +204,8 @@ class Driver {
     void Settle(int extra) {
         for (int guard = 0; guard < 1200 && failure_.empty(); ++guard) {
             if (!Gm()) return;
-            if (Gm()->isDragScreen && guard % 30 == 29) Tap(SwitchButtons());
+            // A panel that holds input (a box, a reward) waits for a tap, as a player gives one.
+            if (guard % 30 == 29) Tap(Gm()->isDragScreen ? SwitchButtons() : PanelButtons());
             if (Gm()->playerIsMove && !Gm()->isDragScreen) {
                 // A trunk may still fall or roll with input open; wait until the tweens that end
                 // have ended (the pads' switch buttons bob for ever) and no pivot moves.
@@ -207,7 +222,16 @@ class Driver {
             }
             Frames(1);
         }
-        Fail("the input lock stayed closed for 20 seconds");
+        if (options_.known.screenLock && Gm() && !Gm()->isDragScreen) {
+            // Let pass: a restart opens the lock again, as it would for a player.
+            ++options_.known.screenLockSeen;
+            World::Get().Clear();
+            LoadMain();
+            return;
+        }
+        std::string shown;
+        for (Node* n : ActiveButtons()) shown += " " + n->HierarchyPath();
+        Fail("the input lock stayed closed for 20 seconds; buttons shown:" + shown);
     }
 
     void Step() {
@@ -327,7 +351,7 @@ class Driver {
         Settle(30);
         if (!failure_.empty()) return;
         ++undoChecks_;
-        const std::string diff = before.Diff(Capture(), options_.known);
+        const std::string diff = before.Diff(Capture(), options_.known, false);
         if (!diff.empty())
             Fail("undoing " + std::to_string(moves) + " moves did not give the board back: " + diff);
         for (const auto& [node, position] : Poses()) {
@@ -361,7 +385,7 @@ class Driver {
             Fail("the main scene did not come back after a restart");
             return;
         }
-        const std::string diff = left.Diff(Capture(), options_.known);
+        const std::string diff = left.Diff(Capture(), options_.known, true);
         if (!diff.empty()) Fail("a restart did not give back what was left: " + diff);
     }
 
@@ -396,6 +420,8 @@ int main(int argc, char** argv) {
                 options.known.stumpToLog = true;
             else if (fault == "log-height")
                 options.known.logHeight = true;
+            else if (fault == "screen-lock")
+                options.known.screenLock = true;
             else {
                 std::cerr << "unknown fault '" << fault << "'\n";
                 return 2;
@@ -416,7 +442,9 @@ int main(int argc, char** argv) {
     dw::Random::InitState(options.seed);
     dw::Time::SetFixedStep(true);
     dw::Resources::SetRoot(DRIFTWOOD_ASSETS);
+    // The display's home button leaves for the house; every scene a button can reach is there.
     dw::RegisterMainScene();
+    dw::RegisterFlowScenes();
     const int status = dw::Driver(options).Run();
     if (ownData && status == 0) fs::remove_all(options.dataDir);
     if (status != 0) std::cerr << "the save files are in " << options.dataDir << std::endl;

@@ -5,9 +5,10 @@ drawing's icon (256 x 256)."""
 
 import math
 
-from PIL import ImageFilter
+import numpy as np
+from PIL import Image, ImageFilter
 
-from canvas import SS, Canvas, darker, lighter, mix, radial_glow, sticker
+from canvas import SS, Canvas, darker, lighter, sticker
 from shapes import bezier, ellipse_pts, leaf_pts, rot, sparkle_pts, star_pts, thick_path
 
 # Depth runs to the back-right: a piece d deep shows its top and right side.
@@ -285,7 +286,7 @@ def duck_toy():
     p = Piece()
     yellow, orange = (255, 214, 64), (250, 140, 50)
     p.ellipse(50, 86, 36, 6, (120, 196, 236), mode=ONLY_COLOUR, edge=False)
-    p.poly(ellipse_pts(54, 66, 32, 20, 0, 360, 48)[:-1] + [], yellow)
+    p.poly(ellipse_pts(54, 66, 32, 20, 0, 360, 48)[:-1], yellow)
     p.poly([(80, 60), (90, 48), (86, 66)], yellow)  # tail
     p.poly(leaf_pts(46, 64, 72, 60, 14, -3), darker(yellow, 0.12))
     p.ellipse(34, 38, 17, 16, yellow)
@@ -431,8 +432,6 @@ def drawing_icon(index):
     for i in range(0, 256, 16):
         grid.line([(i, 0), (i, 256)], (255, 255, 255, 30), 1.0, caps=False)
         grid.line([(0, i), (256, i)], (255, 255, 255, 30), 1.0, caps=False)
-    import numpy as np
-    from PIL import Image
     mask = c.img.getchannel("A")
     g = grid.img.rotate(4, resample=Image.BICUBIC, center=(512, 512))
     ga = np.minimum(np.asarray(g.getchannel("A"), dtype=np.uint16), np.asarray(mask, dtype=np.uint16))

@@ -8,8 +8,6 @@ lands on one piece.
 Piece k (1..9) is a PNG of CELL + 2 * MARGIN pixels whose top-left sits at
 ((k-1) % 3 * CELL - MARGIN, (k-1) // 3 * CELL - MARGIN) in the picture."""
 
-import math
-
 import numpy as np
 from PIL import Image, ImageFilter
 

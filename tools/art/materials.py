@@ -3,7 +3,7 @@
 import math
 
 from canvas import SS, Canvas, clip_into, darker, lighter, mix, sticker
-from shapes import ellipse_pts, rot, sparkle_pts
+from shapes import bezier, leaf_pts, rot, sparkle_pts
 
 SIZE = 256
 INK = (70, 44, 38)
@@ -117,7 +117,6 @@ def wood(birch):
     _log(c, 88, 104, 140, 34, bark, bark_dark, end, ring, marks)
     # A small sprig of leaves on the top log.
     leaf = (120, 190, 80) if not birch else (150, 205, 90)
-    from shapes import leaf_pts
     c.poly(leaf_pts(170, 72, 206, 46, 18, 4), leaf)
     c.poly(leaf_pts(172, 72, 196, 84, 14, -3), darker(leaf, 0.15))
     c.line([(160, 76), (176, 70)], (110, 80, 40), 3)
@@ -161,7 +160,6 @@ def wool():
     c = Canvas(SIZE, SIZE)
     base = (246, 160, 180)
     dark, light = darker(base, 0.22), lighter(base, 0.4)
-    from shapes import bezier
     # The loose end trails to the lower right.
     c.line(bezier((178, 186), (214, 226), (240, 196), (232, 232)), darker(base, 0.1), 7)
     ball = Canvas(SIZE, SIZE)

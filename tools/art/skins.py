@@ -2,7 +2,7 @@
 (the same colours as the 3D models in the game)."""
 
 from canvas import Canvas, darker, lighter, radial_glow, sticker
-from shapes import bezier, ellipse_pts, leaf_pts, rot, sparkle_pts, star_pts
+from shapes import bezier, ellipse_pts, leaf_pts, rot, star_pts
 
 
 def c255(r, g, b):

@@ -5,10 +5,10 @@ import math
 import random
 
 import numpy as np
-from PIL import Image, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter
 
 from canvas import SS, Canvas, clip_into, darker, lighter, mix, radial_glow, sticker, vertical_gradient
-from shapes import bezier, ellipse_pts, leaf_pts, rot, sparkle_pts, star_pts, thick_path
+from shapes import bezier, ellipse_pts, leaf_pts, rot, sparkle_pts, thick_path
 
 S = 768
 
@@ -30,7 +30,6 @@ def stars(c, rng, count, y_max, colour=(255, 250, 230)):
 def cloud(c, x, y, w, colour, alpha=235):
     """A puffy cloud with a flat base, w wide."""
     h = w * 0.32
-    col = colour + (alpha,)
     layer = Canvas(S, S)
     for fx, fy, fr in ((0.22, 0.62, 0.26), (0.45, 0.42, 0.34), (0.7, 0.56, 0.28), (0.85, 0.7, 0.18),
                        (0.1, 0.78, 0.14)):
@@ -40,7 +39,6 @@ def cloud(c, x, y, w, colour, alpha=235):
     a = np.asarray(layer.img, dtype=np.float32)
     a[..., 3] *= alpha / 255.0
     c.img.alpha_composite(Image.fromarray(a.astype(np.uint8), "RGBA"))
-    del col
 
 
 def lowpoly_hills(c, rng, ridge, bottom, colour, spread=0.09):
@@ -48,7 +46,7 @@ def lowpoly_hills(c, rng, ridge, bottom, colour, spread=0.09):
     mids = [(x + rng.uniform(-14, 14), y + (bottom - y) * rng.uniform(0.35, 0.55)) for x, y in ridge]
     base = [(x, bottom) for x, _ in ridge]
 
-    def tone(level, t):
+    def tone(t):
         k = rng.uniform(-spread, spread) + t
         return lighter(colour, k) if k > 0 else darker(colour, -k)
 
@@ -56,10 +54,10 @@ def lowpoly_hills(c, rng, ridge, bottom, colour, spread=0.09):
         r0, r1, m0, m1, b0, b1 = ridge[i], ridge[i + 1], mids[i], mids[i + 1], base[i], base[i + 1]
         slope = (r1[1] - r0[1]) / max(1.0, r1[0] - r0[0])
         light = -slope * 0.25  # slopes rising to the right face the light
-        c.poly([r0, r1, m0], tone(0, 0.08 + light))
-        c.poly([r1, m1, m0], tone(0, 0.02 + light * 0.5))
-        c.poly([m0, m1, b0], tone(1, -0.02))
-        c.poly([m1, b1, b0], tone(1, -0.06))
+        c.poly([r0, r1, m0], tone(0.08 + light))
+        c.poly([r1, m1, m0], tone(0.02 + light * 0.5))
+        c.poly([m0, m1, b0], tone(-0.02))
+        c.poly([m1, b1, b0], tone(-0.06))
 
 
 def ridge_line(rng, y, amp, step, x0=-40, x1=S + 40, phase=0.0):
@@ -345,7 +343,7 @@ def bread_story():
     lowpoly_hills(c, rng, ridge_line(rng, 470, 60, 70, phase=2.0), S, (226, 178, 110))
     # The bakery cottage on the hill, its window warm and its chimney smoking.
     h = Canvas(S, S)
-    hx, hy = 196, 506
+    hx, hy = 196, 524
     h.rrect(hx + 44, hy - 150, hx + 70, hy - 90, 3, (170, 110, 90))
     h.poly([(hx - 90, hy), (hx + 90, hy), (hx + 90, hy - 96), (hx - 90, hy - 96)], (252, 236, 210))
     h.poly([(hx + 40, hy), (hx + 90, hy), (hx + 90, hy - 96), (hx + 40, hy - 96)], (232, 212, 186))
@@ -438,7 +436,6 @@ def story_icon(full):
     c = Canvas(256, 256)
     pic = full.resize((216 * SS, 216 * SS), Image.LANCZOS)
     mask = Image.new("L", pic.size, 0)
-    from PIL import ImageDraw
     ImageDraw.Draw(mask).ellipse((0, 0, pic.size[0] - 1, pic.size[1] - 1), fill=255)
     c.circle(128, 128, 118, (255, 226, 150))
     c.circle(128, 128, 112, (250, 200, 110))

@@ -35,7 +35,8 @@ float Canvas::scaleFactor() const {
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(sw / referenceResolution.x);
     const float logHeight = std::log2(sh / referenceResolution.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    const float scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+    return minimumWidth > 0.0f ? std::min(scale, sw / minimumWidth) : scale;
 }
 
 Vec2 Canvas::size() const {

@@ -33,6 +33,10 @@ class Canvas : public ComponentOf<Canvas> {
     // 0 follows the width, 1 the height; in between blends the two (in log space), so that
     // layouts neither overflow on wide phones nor shrink too much on tall ones.
     float matchWidthOrHeight = 0.5f;
+    // When above 0, the canvas is never narrower than this many units: on a screen narrower
+    // than that (a square or portrait window) it scales by the width instead, so a layout made
+    // for landscape keeps its controls apart.
+    float minimumWidth = 0.0f;
     float constantScaleFactor = 1.0f;
 
     // The projection of a world canvas; when empty, the global one set below is used.

@@ -64,9 +64,11 @@ bool IsTreeRoot(const Node* n) {
     return n && (n->FindChild("CentralAxis") || n->FindChild("shuye"));
 }
 
-// What a cell that lost its tree becomes: its default when that needs no node of its own
-// beyond what the builder placed for it, else plain ground (or water without a tile).
+// What a cell that lost its tree becomes: open water under a floating log or raft; else its
+// default when that needs no node of its own beyond what the builder placed for it, else
+// plain ground (or water without a tile).
 FloorType WithoutTree(const FloorInfo& cell, bool hasTile) {
+    if (IsFloatingType(cell.Type)) return FloorType::Water;
     switch (cell.DefaultType) {
         case FloorType::Normal:
         case FloorType::Obstacle:
@@ -254,13 +256,7 @@ void GameManager::RepairCellsWithoutTheirTree() {
                     cell.DefaultType = hasTile ? FloorType::Normal : FloorType::Water;
                     cell.DefaultTarget = nullptr;
                 }
-                if (NeedsTreeNode(cell.Type) && !IsTreeRoot(cell.Target) && IsFloatingType(cell.Type)) {
-                    // A floating log or raft carried in from another map keeps its type so that
-                    // the board comes back as it was left; its link to the tree is restored
-                    // from the save, and a save without the link is logged here.
-                    Log::Warning(CellName(level.name, i, j) + ": the floating type " +
-                                 std::to_string(static_cast<int>(cell.Type)) + " has no tree node");
-                } else if (NeedsTreeNode(cell.Type) && !IsTreeRoot(cell.Target)) {
+                if (NeedsTreeNode(cell.Type) && !IsTreeRoot(cell.Target)) {
                     const FloorType repaired = WithoutTree(cell, hasTile);
                     Log::Warning(CellName(level.name, i, j) + ": type " +
                                  std::to_string(static_cast<int>(cell.Type)) +

@@ -1,5 +1,6 @@
 #include "game/collection/bag_manager.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/log.h"
@@ -10,6 +11,7 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/ui_kit.h"
 
 namespace dw {
 
@@ -44,8 +46,10 @@ BagData* Bag() {
     return menu ? &menu->bagData : nullptr;
 }
 
+// "x5". Appended rather than added: GCC 12 warns wrongly about "x" + std::string.
 std::string HeldText(int held) {
-    return "x" + std::to_string(held);
+    std::string text = "x";
+    return text.append(std::to_string(held));
 }
 
 }  // namespace
@@ -140,12 +144,16 @@ void BagManager::ShowDetail(ArticleInfo& info, int uiIndex) {
         if (Text* text = Under<Text>(line, "Text"))
             text->text = std::to_string(held) + "/" + std::to_string(need.quantity);
     }
-    if (makeBtn) makeBtn->SetInteractable(makeable);
+    ui_kit::SetUsable(makeBtn, makeable);
 }
 
 void BagManager::CreateItem(const ArticleInfo& info, int uiIndex) {
     if (!rowTemplate || !contentList) return;
     Node* row = rowTemplate->Instantiate(contentList);
+    // Named by kind ("Item08"), so a script can tap the row of a kind.
+    char name[16];
+    std::snprintf(name, sizeof name, "Item%02d", static_cast<int>(info.id));
+    row->SetName(name);
     SetSprite(Under<Image>(row, "Icon"), Icon(info.imageIndex));
     if (Text* held = Under<Text>(row, "Held")) held->text = HeldText(info.held);
     const ArticleType id = info.id;

@@ -13,6 +13,7 @@
 #include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/ui_kit.h"
 
 #include "game/collection/skin_manager.h"
 
@@ -50,13 +51,6 @@ void SetIcon(Node* slot, const std::string& sprite) {
         if (auto* image = icon->GetComponent<Image>()) image->sprite = sprite;
 }
 
-// The skin screen shows the unlocked skin at once, once it can.
-template <class Screen>
-void ShowUnlocked(Screen* screen, SkinInfo& skin) {
-    if constexpr (requires { screen->UnlockSkin(skin); })
-        if (screen) screen->UnlockSkin(skin);
-}
-
 void AddToBag(ArticleType id, int quantity) {
     if (auto* bag = BagManager::Instance()) bag->UpdateItem(id, quantity);
 }
@@ -86,14 +80,30 @@ void MenuManager::BuildBoxAnims() {
             button->onClick.AddListener([this] { CloseBoxTip(); });
 }
 
+FloorInfo* MenuManager::BoxCell() {
+    auto* gm = GameManager::Instance();
+    MapController* map = gm && boxFloorInfo ? gm->FindMap(boxMapName_) : nullptr;
+    if (!map) {
+        boxFloorInfo = nullptr;
+        boxModel = nullptr;
+        return nullptr;
+    }
+    if (!map->InGrid(boxX_, boxY_)) return nullptr;
+    boxFloorInfo = &map->At(boxX_, boxY_);
+    return boxFloorInfo;
+}
+
 void MenuManager::OpenUnusedBox(FloorInfo& floorInfo) {
     boxFloorInfo = &floorInfo;
+    PlayerManager* player = PlayerManager::Instance();
+    boxMapName_ = player && player->nowMap ? player->nowMap->mapName() : std::string();
+    boxX_ = floorInfo.X;
+    boxY_ = floorInfo.Y;
     boxModel = floorInfo.Target ? floorInfo.Target->GetComponent<Animator>() : nullptr;
     if (const ArticleInfo* keys = BagManager::FindEntry(bagData, ArticleType::Key); keys && boxUnused) {
         if (Node* n = boxUnused->Find("KeyNum"))
             if (auto* text = n->GetComponent<Text>()) text->text = std::to_string(keys->held) + "/1";
-        if (Node* n = boxUnused->Find("Open"))
-            if (auto* button = n->GetComponent<Button>()) button->SetInteractable(keys->held > 0);
+        if (Node* n = boxUnused->Find("Open")) ui_kit::SetUsable(n->GetComponent<Button>(), keys->held > 0);
     }
     if (boxUnused) boxUnused->SetActive(true);
     if (boxUsed) boxUsed->SetActive(false);
@@ -109,31 +119,39 @@ void MenuManager::OpenUsedBox() {
 }
 
 void MenuManager::CloseBoxTip() {
+    // A panel on its way out takes no second tap: input is already back with the player.
+    if (boxTipAnim && boxTipAnim->IsBackwards()) return;
     Click();
     SetInputOpen(true);
     if (boxTipAnim) boxTipAnim->PlayBackwards();
+    // Hidden once it has slid away, unless a box opened it again meanwhile.
     After(kPanelHide, [this] {
-        if (boxTip) boxTip->node()->SetActive(false);
+        if (boxTip && (!boxTipAnim || boxTipAnim->IsBackwards())) boxTip->node()->SetActive(false);
     });
 }
 
 void MenuManager::UseKeyOpenBox() {
     PlayerManager* player = PlayerManager::Instance();
     const ArticleInfo* keys = BagManager::FindEntry(bagData, ArticleType::Key);
+    FloorInfo* box = BoxCell();
     // The open button is only enabled with a key in hand and a closed box in front.
-    if (!player || !boxFloorInfo || boxFloorInfo->Type != FloorType::UnusedBox || !keys || keys->held <= 0)
-        return;
+    if (!player || !box || box->Type != FloorType::UnusedBox || !keys || keys->held <= 0) return;
+    if (boxTipAnim && boxTipAnim->IsBackwards()) return;  // the panel is already closing
     Click();
     player->SaveLevelAnim(0);
-    boxFloorInfo->Type = FloorType::UsedBox;
+    // The default follows, as the saved map's does, so that a reset or a restart shows the box
+    // open as it is now.
+    box->Type = FloorType::UsedBox;
+    box->DefaultType = FloorType::UsedBox;
     CloseBoxTip();
-    if (MapController* map = player->nowMap; map && map->nowLevelData) {
-        auto& rows = map->nowLevelData->allFloor;
-        if (boxFloorInfo->X >= 0 && boxFloorInfo->X < static_cast<int>(rows.size())) {
-            auto& row = rows[static_cast<size_t>(boxFloorInfo->X)].nowRow;
-            if (boxFloorInfo->Y >= 0 && boxFloorInfo->Y < static_cast<int>(row.size())) {
-                row[static_cast<size_t>(boxFloorInfo->Y)].floorType = FloorType::UsedBox;
-                row[static_cast<size_t>(boxFloorInfo->Y)].defaultFloorType = FloorType::UsedBox;
+    MapController* map = GameManager::Instance()->FindMap(boxMapName_);
+    if (LevelAsset* level = map ? map->nowLevelData : nullptr) {
+        auto& rows = level->allFloor;
+        if (box->X >= 0 && box->X < static_cast<int>(rows.size())) {
+            auto& row = rows[static_cast<size_t>(box->X)].nowRow;
+            if (box->Y >= 0 && box->Y < static_cast<int>(row.size())) {
+                row[static_cast<size_t>(box->Y)].floorType = FloorType::UsedBox;
+                row[static_cast<size_t>(box->Y)].defaultFloorType = FloorType::UsedBox;
             }
         }
     }
@@ -141,14 +159,19 @@ void MenuManager::UseKeyOpenBox() {
     SetInputOpen(false);
     AddToBag(ArticleType::Key, -1);
 
-    Animator* box = boxModel;
-    After(kOpenDelay, [this, box] {
+    // The box is looked up again after each wait: the scene may have gone meanwhile.
+    After(kOpenDelay, [this] {
+        FloorInfo* cell = BoxCell();
+        boxModel = cell && cell->Target ? cell->Target->GetComponent<Animator>() : nullptr;
         if (auto* audio = Sounds()) audio->GetOpenBoxSound();
-        Node* glow = box ? box->node()->FindChild("pCylinder5") : nullptr;
-        if (glow) glow->SetActive(true);
-        if (box) box->SetTrigger("Open");
-        After(kOpenLength, [this, glow] {
-            if (glow) glow->SetActive(false);
+        if (!boxModel) return;
+        if (Node* glow = boxModel->node()->FindChild("pCylinder5")) glow->SetActive(true);
+        boxModel->SetTrigger("Open");
+        After(kOpenLength, [this] {
+            FloorInfo* cell = BoxCell();
+            boxModel = cell && cell->Target ? cell->Target->GetComponent<Animator>() : nullptr;
+            if (!boxModel) return;
+            if (Node* glow = boxModel->node()->FindChild("pCylinder5")) glow->SetActive(false);
             GetBoxItemList();
             ShowTip(bagTip, bagTipAnim);
         });
@@ -175,7 +198,8 @@ void MenuManager::GetBoxItemList() {
             AddToBag(id, count);
             SetIcon(slot, SpriteAt(articleIcon, BaseUtils::GetArticleInfo(id).imageIndex));
             if (Node* num = slot->Find("Num"))
-                if (auto* text = num->GetComponent<Text>()) text->text = "X" + std::to_string(count);
+                if (auto* text = num->GetComponent<Text>())
+                    text->text = std::string("X").append(std::to_string(count));
         } else {
             std::vector<SkinInfo*> locked;
             for (SkinInfo& skin : skinData.skinInfos)
@@ -185,7 +209,7 @@ void MenuManager::GetBoxItemList() {
             SetIcon(slot, SpriteAt(skinIcon, drawn->imageIndex));
             drawn->isUnlock = true;
             Config::SaveSkinData(skinData);
-            ShowUnlocked(SkinManager::Instance(), *drawn);
+            if (auto* skins = SkinManager::Instance()) skins->UnlockSkin(*drawn);
             ShowTip(skinTip, skinTipAnim);
         }
         slot->SetActive(true);
@@ -193,10 +217,12 @@ void MenuManager::GetBoxItemList() {
 }
 
 void MenuManager::CloseGetBoxItemList() {
+    if (getBoxItemAnim && getBoxItemAnim->IsBackwards()) return;  // already on its way out
     Click();
     if (getBoxItemAnim) getBoxItemAnim->PlayBackwards();
     After(kPanelHide, [this] {
-        if (getBoxItem) getBoxItem->node()->SetActive(false);
+        if (getBoxItem && (!getBoxItemAnim || getBoxItemAnim->IsBackwards()))
+            getBoxItem->node()->SetActive(false);
         SetInputOpen(true);
     });
 }

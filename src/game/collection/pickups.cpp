@@ -3,15 +3,12 @@
 #include "engine/ui/ui.h"
 #include "game/board/cell_components.h"
 #include "game/collection/bag_manager.h"
+#include "game/collection/story_manager.h"
 #include "game/common/base_utils.h"
 #include "game/persistence/config.h"
 #include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
-
-#if __has_include("game/collection/story_manager.h")
-#include "game/collection/story_manager.h"
-#define DRIFTWOOD_HAS_STORY_MANAGER 1
-#endif
+#include "game/screens/ui_kit.h"
 
 namespace dw {
 
@@ -46,9 +43,7 @@ void MenuManager::ShowTip(Node* tip, const SequencePtr& anim) {
 void MenuManager::OpenGetItems(DreamFragmentController& fragmentController) {
     const int id = fragmentController.fragmentId;
     const DreamFragmentType type = fragmentController.fragmentType;
-#ifdef DRIFTWOOD_HAS_STORY_MANAGER
     if (auto* stories = StoryManager::Instance()) stories->UpdateStory(id, type);
-#endif
     if (plotData) {
         switch (type) {
             case DreamFragmentType::Bread:

@@ -4,19 +4,23 @@
 
 #include "engine/animator.h"
 #include "engine/log.h"
+#include "engine/timers.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
-#include "game/collection/bag_manager.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
 #include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/screen_anim.h"
 
 namespace dw {
 
 namespace {
+
+// The close animation has ended by then.
+constexpr double kHideDelay = 0.5;
 
 void Click() {
     if (auto* audio = AudioManager::Instance()) audio->GetCheckSound();
@@ -32,6 +36,7 @@ void SkinManager::OnSingletonAwake() {
 
 void SkinManager::Start() {
     skinListAnim = BuildScreenAnim(node(), mask, content);
+    if (content) content->SetActive(false);  // shut, its controls take no taps
     MenuManager* menu = MenuManager::Instance();
     if (!menu) return;
     const auto& skins = menu->skinData.skinInfos;
@@ -60,6 +65,7 @@ Toggle* SkinManager::RowToggle(int index) const {
 
 void SkinManager::OpenSkinList() {
     Click();
+    if (content) content->SetActive(true);
     if (skinListAnim) skinListAnim->PlayForward();
     MenuManager* menu = MenuManager::Instance();
     if (menu && menu->skinTip && menu->skinTip->activeSelf()) menu->skinTip->SetActive(false);
@@ -68,6 +74,7 @@ void SkinManager::OpenSkinList() {
 void SkinManager::CloseSkinList() {
     Click();
     if (skinListAnim) skinListAnim->PlayBackwards();
+    Timers::Invoke(this, "HideContent", kHideDelay);
     PlayerManager* player = PlayerManager::Instance();
     if (!player) return;  // at home there is no player to dress
     if (Node* old = player->node()->FindChild("Model")) {
@@ -77,6 +84,13 @@ void SkinManager::CloseSkinList() {
         World::Get().Destroy(old);
     }
     CreatePlayerModel();
+}
+
+bool SkinManager::InvokeMethod(std::string_view method) {
+    if (method != "HideContent") return false;
+    // Unless the screen opened again meanwhile.
+    if (content && skinListAnim && skinListAnim->IsBackwards()) content->SetActive(false);
+    return true;
 }
 
 void SkinManager::SwitchSkin(bool isOn, int index) {

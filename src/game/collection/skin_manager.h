@@ -38,6 +38,8 @@ class SkinManager : public Singleton<SkinManager> {
     // animator the player's; a seated player stays seated on the new model.
     void CreatePlayerModel();
 
+    bool InvokeMethod(std::string_view method) override;
+
   protected:
     void OnSingletonAwake() override;
 

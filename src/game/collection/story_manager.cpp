@@ -1,9 +1,9 @@
 #include "game/collection/story_manager.h"
 
+#include "engine/timers.h"
 #include "engine/ui/ui.h"
 #include "game/board/cell_components.h"
 #include "game/collection/bag_data.h"
-#include "game/collection/bag_manager.h"
 #include "game/collection/catalogue.h"
 #include "game/common/base_utils.h"
 #include "game/persistence/config.h"
@@ -11,6 +11,8 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/screen_anim.h"
+#include "game/screens/ui_kit.h"
 
 namespace dw {
 
@@ -19,6 +21,9 @@ namespace {
 constexpr float kPieceHitAlpha = 0.5f;  // pieces overlap by their tabs
 const DreamFragmentType kStories[] = {DreamFragmentType::Horse, DreamFragmentType::Help,
                                       DreamFragmentType::Bread};
+
+// The close animation has ended by then.
+constexpr double kHideDelay = 0.5;
 
 void Click() {
     if (auto* audio = AudioManager::Instance()) audio->GetCheckSound();
@@ -72,6 +77,7 @@ void SetPieceHitTest(Node* list) {
 
 void StoryManager::Start() {
     storyListAnim = BuildScreenAnim(node(), mask, content);
+    if (content) content->SetActive(false);  // shut, its controls take no taps
     lastSwitchBtn = horseBtn ? horseBtn->node() : nullptr;
     const struct {
         Toggle* tab;
@@ -133,6 +139,7 @@ void StoryManager::ShowWholePicture(DreamFragmentType type) {
 
 void StoryManager::OpenStoryList() {
     Click();
+    if (content) content->SetActive(true);
     if (storyListAnim) storyListAnim->PlayForward();
     MenuManager* menu = MenuManager::Instance();
     if (menu && menu->storyTip && menu->storyTip->activeSelf()) menu->storyTip->SetActive(false);
@@ -142,6 +149,14 @@ void StoryManager::OpenStoryList() {
 void StoryManager::CloseStoryList() {
     Click();
     if (storyListAnim) storyListAnim->PlayBackwards();
+    Timers::Invoke(this, "HideContent", kHideDelay);
+}
+
+bool StoryManager::InvokeMethod(std::string_view method) {
+    if (method != "HideContent") return false;
+    // Unless the screen opened again meanwhile.
+    if (content && storyListAnim && storyListAnim->IsBackwards()) content->SetActive(false);
+    return true;
 }
 
 void StoryManager::SwitchStoryList(bool isOn, DreamFragmentType type, Node* nowBtn) {
@@ -166,18 +181,18 @@ void StoryManager::SynthesisBtnIsHandle() {
     if (!progress) return;
     const Story* story = StoryOf(nowStory);
     if (synthesisBtn) synthesisBtn->node()->SetActive(HoldsEveryFragment(nowStory));
-    if (synthesisBtnText) ShowText(synthesisBtnText, CurrentLanguageData().synthesis);
+    if (synthesisBtnText) ui_kit::SetText(synthesisBtnText, CurrentLanguageData().synthesis);
 
     if (progress->isComplete) {
         if (synthesisBtn) synthesisBtn->node()->SetActive(false);
-        ShowText(description, story ? StoryText(story->completeStory) : "");
+        ui_kit::SetText(description, story ? StoryText(story->completeStory) : "");
         return;
     }
     if (progress->list.empty()) {
-        ShowText(description, CurrentLanguageData().storyDefaultDescription);
+        ui_kit::SetText(description, CurrentLanguageData().storyDefaultDescription);
         return;
     }
-    ShowText(description, CurrentLanguageData().selectFragmentDescription);
+    ui_kit::SetText(description, CurrentLanguageData().selectFragmentDescription);
     // Copied: a reveal never changes the list, but the loop must not depend on that.
     const std::vector<DreamFragmentInfo> held = progress->list;
     for (const DreamFragmentInfo& fragment : held) UpdateStory(fragment.id, nowStory);
@@ -196,7 +211,7 @@ void StoryManager::UpdateStory(int fragmentId, DreamFragmentType fragmentType) {
             button->onClick.RemoveAllListeners();
             button->onClick.AddListener([this, text] {
                 Click();
-                ShowText(description, text);
+                ui_kit::SetText(description, text);
             });
         }
         return;
@@ -217,7 +232,7 @@ void StoryManager::SynthesisCompleteStory() {
     MenuManager* menu = MenuManager::Instance();
     progress->isComplete = true;
     const Story* story = StoryOf(nowStory);
-    ShowText(description, story ? StoryText(story->completeStory) : "");
+    ui_kit::SetText(description, story ? StoryText(story->completeStory) : "");
     ShowWholePicture(nowStory);
     if (Node* list = FragmentList(nowStory))
         for (const auto& piece : list->children()) piece->SetActive(false);

@@ -60,6 +60,8 @@ class StoryManager : public Singleton<StoryManager> {
 
     Node* FragmentList(DreamFragmentType type) const;
 
+    bool InvokeMethod(std::string_view method) override;
+
   private:
     // Shows only the picture area of `type`.
     void ShowFragmentList(DreamFragmentType type);

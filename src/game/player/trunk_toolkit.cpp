@@ -58,6 +58,7 @@ void PlayerManager::KillTrunkAnim() {
 }
 
 void PlayerManager::MoveObject(Node* target) {
+    if (!target) return;  // a log whose tree is gone (a damaged save) moves in the grid only
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
     nowTrunkAnim->Insert(0.0, DoLocalRotate(target, rotate, 0.35, RotateMode::Fast)->SetEase(Ease::Linear));
     nowTrunkAnim->Insert(0.1, DoLocalMove(target, moveTrunk, 0.25)->SetRelative()->SetEase(Ease::Linear));
@@ -65,6 +66,7 @@ void PlayerManager::MoveObject(Node* target) {
 
 void PlayerManager::FallFloor(Node* target, float delay) {
     PlaySound(Sound::FallFloor);
+    if (!target) return;  // a log that lost its tree lands in the grid only
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
     nowTrunkAnim->Insert(delay,
                          DoLocalMoveY(target, 0.3f, 0.2)->SetEase(Ease::Linear)->SetLoops(2, LoopType::Yoyo));
@@ -74,17 +76,20 @@ void PlayerManager::FallFloor(Node* target, float delay) {
 void PlayerManager::FallWater(Node* target, float delay) {
     PlaySound(Sound::FallWater);
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
-    nowTrunkAnim->Insert(delay, DoLocalMoveY(target, -0.5f, 0.2)->SetEase(Ease::Linear));
-    nowTrunkAnim->Append(DoLocalMoveY(target, -0.25f, 0.2)->SetEase(Ease::Linear));
-    PlayerTimer(delay + 0.1f, [this, target] { SpawnEffect(fallWater, target); });
+    if (target) {
+        nowTrunkAnim->Insert(delay, DoLocalMoveY(target, -0.5f, 0.2)->SetEase(Ease::Linear));
+        nowTrunkAnim->Append(DoLocalMoveY(target, -0.25f, 0.2)->SetEase(Ease::Linear));
+        PlayerTimer(delay + 0.1f, [this, target] { SpawnEffect(fallWater, target); });
+    }
     SaveLevelAnim(delay + 0.5f);
 }
 
 void PlayerManager::VerticalObstacle(Node* target, float delay) {
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
-    nowTrunkAnim->Insert(delay, DoLocalRotate(target, GetMoveRotate() / 3.0f, 0.15, RotateMode::Fast)
-                                    ->SetEase(Ease::Linear)
-                                    ->SetLoops(2, LoopType::Yoyo));
+    if (target)
+        nowTrunkAnim->Insert(delay, DoLocalRotate(target, GetMoveRotate() / 3.0f, 0.15, RotateMode::Fast)
+                                        ->SetEase(Ease::Linear)
+                                        ->SetLoops(2, LoopType::Yoyo));
     SaveLevelAnim(delay + 0.5f);
 }
 

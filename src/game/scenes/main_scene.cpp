@@ -74,7 +74,7 @@ void RegisterMainScene() {
     SceneManager::Register("Main", [] {
         // The language is decided before the display exists, when the game starts here.
         LanguageManager::Ensure();
-        // Until the loading scene starts the game, the advert dispatcher starts here.
+        // A game started here, past the loading scene, needs its advert dispatcher too.
         AdsManager::Ensure();
         const std::string folder =
             MainSceneSettings::levelsFolder.empty() ? BuiltInLevelsFolder() : MainSceneSettings::levelsFolder;

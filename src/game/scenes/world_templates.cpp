@@ -1,9 +1,11 @@
 #include "game/scenes/world_templates.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/animator.h"
 #include "engine/frame_clock.h"
+#include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/ui/button.h"
@@ -188,11 +190,43 @@ class EffectLifetime : public ComponentOf<EffectLifetime> {
     }
 };
 
-Template* Effect(TemplateStore& store, const char* name, const char* mesh, Color color, float seconds) {
+// One burst of soft particles on a child of an effect.
+struct Burst {
+    const char* name;
+    Color color;
+    int count;
+    float speed, spread, gravity, size, radius, lifetime;
+};
+
+// An effect shown once where something happens: a few bursts, and optionally a mesh that
+// shows for the first moment (a splash ring); it clears itself away.
+Template* Effect(TemplateStore& store, const char* name, float seconds, std::initializer_list<Burst> bursts,
+                 const char* mesh = nullptr, Color meshColor = Color(1.0f)) {
     Template* t = store.Add(name);
-    Visual(t->root(), mesh, store.AddMaterial(std::string(name) + "_fx", color));
+    if (mesh) Visual(t->root(), mesh, store.AddMaterial(std::string(name) + "_fx", meshColor));
+    for (const Burst& b : bursts) {
+        auto* ps = t->root()->CreateChild(b.name)->AddComponent<ParticleSystem>();
+        ps->color = b.color;
+        ps->burstCount = b.count;
+        ps->speed = b.speed;
+        ps->spread = b.spread;
+        ps->gravity = b.gravity;
+        ps->size = b.size;
+        ps->radius = b.radius;
+        ps->lifetime = b.lifetime;
+        ps->drag = 2.2f;
+    }
     t->root()->AddComponent<EffectLifetime>()->seconds = seconds;
     return t;
+}
+
+// The canopy bursting as the tree goes over: leaves thrown out and drifting down, a little
+// dust from the shaken crown.
+Template* CanopyBurst(TemplateStore& store, const char* name, Color leaf, Color leafLight) {
+    return Effect(store, name, 1.4f,
+                  {{"Leaves", leaf, 34, 2.4f, 85.0f, 2.2f, 0.17f, 0.42f, 1.1f},
+                   {"LightLeaves", leafLight, 18, 1.8f, 70.0f, 1.6f, 0.13f, 0.35f, 1.3f},
+                   {"Dust", {0.86f, 0.8f, 0.66f, 0.55f}, 8, 0.5f, 90.0f, -0.4f, 0.34f, 0.3f, 0.8f}});
 }
 
 }  // namespace
@@ -202,10 +236,17 @@ Node* CreatePlayerNode(TemplateStore& store) {
     // The floor ray starts at the player's feet: above the water, level with the tiles' boxes.
     player->CreateChild("Ray");
     auto* pm = player->AddComponent<PlayerManager>();
-    pm->pushTree = Effect(store, "PushTree", "leaf_burst", {0.35f, 0.7f, 0.3f, 1}, 0.8f);
-    pm->pushTreeTotem = Effect(store, "PushTreeTotem", "leaf_burst", {0.9f, 0.6f, 0.25f, 1}, 0.8f);
-    pm->fallWater = Effect(store, "FallWater", "splash", {0.85f, 0.95f, 1.0f, 0.8f}, 0.8f);
-    pm->fallFloor = Effect(store, "FallFloor", "dust", {0.8f, 0.72f, 0.6f, 0.8f}, 0.8f);
+    pm->pushTree = CanopyBurst(store, "PushTree", {0.22f, 0.56f, 0.24f, 1}, {0.45f, 0.76f, 0.3f, 1});
+    pm->pushTreeTotem = CanopyBurst(store, "PushTreeTotem", {0.85f, 0.45f, 0.18f, 1}, {0.95f, 0.7f, 0.3f, 1});
+    // Spawned at half scale where the log comes down: a ring of dust rolling out low, bark chips.
+    pm->fallFloor =
+        Effect(store, "FallFloor", 1.2f,
+               {{"Dust", {0.84f, 0.76f, 0.62f, 0.8f}, 22, 1.7f, 84.0f, -0.25f, 0.36f, 0.45f, 1.0f},
+                {"Chips", {0.5f, 0.34f, 0.2f, 1}, 8, 1.9f, 45.0f, 5.0f, 0.07f, 0.3f, 0.6f}});
+    pm->fallWater = Effect(store, "FallWater", 0.9f,
+                           {{"Drops", {0.85f, 0.95f, 1.0f, 0.9f}, 26, 2.6f, 35.0f, 7.0f, 0.11f, 0.3f, 0.7f},
+                            {"Foam", {0.95f, 0.98f, 1.0f, 0.7f}, 12, 1.0f, 88.0f, 0.0f, 0.3f, 0.4f, 0.8f}},
+                           "splash", {0.85f, 0.95f, 1.0f, 0.8f});
     return player;
 }
 

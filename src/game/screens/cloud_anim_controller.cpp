@@ -4,6 +4,7 @@
 
 #include "engine/animator.h"
 #include "engine/scene_manager.h"
+#include "engine/timers.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
@@ -60,15 +61,28 @@ void CloudAnimController::GetCloudAnim(const std::string& loadScene) {
         OpenCloudAnim();
         return;
     }
-    // The next scene replaces this one once the clouds are closed; the overlay survives it.
-    Node* self = node();
-    OverlayTimer(self, 1.0, [this, self, loadScene] {
-        SceneManager::LoadScene(loadScene);
-        OverlayTimer(self, 1.0, [this, self] {
-            if (animator) animator->SetTrigger("Open");
-            OverlayTimer(self, 0.5, [this] { SetShown(0.0f); });
-        });
-    });
+    // A name no scene answers to changes nothing: the clouds open again over the same scene.
+    std::shared_ptr<AsyncOperation> load = SceneManager::LoadSceneAsync(loadScene);
+    if (!load) {
+        OpenCloudAnim();
+        return;
+    }
+    load->allowSceneActivation = false;
+    Timers::StopRoutine(sceneRoutine_);
+    sceneRoutine_ = Timers::StartRoutine(this, SceneRoutine(std::move(load)));
+}
+
+Routine CloudAnimController::SceneRoutine(std::shared_ptr<AsyncOperation> load) {
+    // The overlay survives the load, so the routine carries on in the new scene.
+    while (!load->isDone && load->progress < 0.9f) co_await WaitFrames{1};
+    if (load->isDone) co_return;
+    co_await WaitSeconds{1.0};
+    load->allowSceneActivation = true;
+    co_await WaitSeconds{1.0};
+    if (animator) animator->SetTrigger("Open");
+    co_await WaitSeconds{0.5};
+    SetShown(0.0f);
+    while (!load->isDone) co_await WaitFrames{1};
 }
 
 void CloudAnimController::OpenCloudAnim() {

@@ -2,7 +2,10 @@
 // next scene loads behind them, and they open again. It lives on across scene loads.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "engine/timers.h"
 
 #include "game/common/singleton.h"
 
@@ -11,6 +14,7 @@ namespace dw {
 class Animator;
 class CanvasGroup;
 class RectTransform;
+struct AsyncOperation;
 
 class CloudAnimController : public Singleton<CloudAnimController> {
   public:
@@ -33,6 +37,11 @@ class CloudAnimController : public Singleton<CloudAnimController> {
     // The lengths of the overlay's animator states.
     static constexpr double kCloseSeconds = 0.75;
     static constexpr double kOpenSeconds = 0.5;
+
+  private:
+    // Waits for the scene to be ready behind the closed clouds, lets it in, opens the clouds.
+    Routine SceneRoutine(std::shared_ptr<AsyncOperation> load);
+    RoutineId sceneRoutine_ = 0;
 };
 
 // The overlay's node: a screen canvas above everything with the two banks, kept across scene

@@ -166,7 +166,7 @@ void BuildMoveHandle(Node* root, MenuManager* menu) {
 
     // From child 2 on: the novice hints, in guide order.
     NoviceHint(handle, "NoviceMove", kBottomLeft, Vec2(300, 610), Vec2(560, 110), "Tap the arrows to walk");
-    NoviceHint(handle, "NoviceRevoke", kBottomRight, Vec2(-220, 420), Vec2(500, 110), "Undo your last move");
+    NoviceHint(handle, "NoviceRevoke", kBottomRight, Vec2(-280, 420), Vec2(500, 110), "Undo your last move");
     NoviceHint(handle, "NoviceReset", kBottomRight, Vec2(-560, 380), Vec2(520, 110),
                "Start this island again");
     NoviceHint(handle, "NoviceFragment", kCentre, Vec2(0, 260), Vec2(760, 110),
@@ -255,6 +255,7 @@ MenuManager* BuildHud() {
     canvas->referenceResolution = Vec2(1920, 1080);
     // Landscape: the controls keep their size with the screen's height.
     canvas->matchWidthOrHeight = 1.0f;
+    canvas->minimumWidth = kHudMinimumWidth;
     canvas->sortingOrder = 10;
     root->AddComponent<RectTransform>();
     // The display's own templates live with it, across scene loads.

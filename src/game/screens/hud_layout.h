@@ -24,6 +24,10 @@ inline constexpr const char* kTip = "Tip";
 inline constexpr const char* kResetSpinner = "Handle/Reset/Loading";
 }  // namespace hud_paths
 
+// The narrowest the display gets, in canvas units: a 4:3 landscape screen's width. A squarer or
+// portrait window scales the display by its width so that the pad and the buttons stay apart.
+inline constexpr float kHudMinimumWidth = 1440.0f;
+
 // The skins a new game starts with: four, the first unlocked and in use.
 SkinData StartingSkinData(int count = 4);
 

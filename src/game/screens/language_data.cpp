@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/ui/text.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
 #include "game/screens/language_manager.h"
@@ -53,16 +54,6 @@ const LanguageData& CurrentLanguageData() {
 bool LanguageIsRightToLeft() {
     return Config::language == kArabic;
 }
-
-void ApplyChosenLanguage() {
-    LanguageManager::Ensure();
-}
-
-}  // namespace dw
-
-#include "engine/ui/text.h"
-
-namespace dw {
 
 void ShowText(Text* label, std::string text) {
     if (!label) return;

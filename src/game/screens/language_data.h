@@ -53,10 +53,6 @@ const LanguageData& CurrentLanguageData();
 // Whether the current language is written right to left.
 bool LanguageIsRightToLeft();
 
-// Decides the interface language for a scene that may be the first to run: the language
-// manager's choice (the player's, else the device's).
-void ApplyChosenLanguage();
-
 }  // namespace dw
 
 namespace dw {

@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "game/persistence/config.h"
 #include "game/screens/audio_manager.h"
+#include "game/screens/cloud_anim_controller.h"
 #include "game/screens/hud_layout.h"
 
 namespace dw {
@@ -94,6 +95,8 @@ void MenuManager::GotoScene(const std::string& scene, const char* method) {
     Click();
     if (cloudTransition) {
         cloudTransition(scene);
+    } else if (auto* clouds = CloudAnimController::Instance()) {
+        clouds->GetCloudAnim(scene);
     } else if (SceneManager::Has(scene)) {
         SceneManager::LoadSceneAsync(scene);
     } else {
@@ -133,6 +136,28 @@ void MenuManager::OffRightHandleMode() {
     MirrorGroup(RectOf(playerMoveHandle, "Handle"), Vec2(1, 0));
     Place(RectOf(playerMoveHandle, "Handle/Revoke"), Vec2(193, 2));
     Place(RectOf(playerMoveHandle, "Handle/Reset"), Vec2(-227, -30));
+}
+
+void MenuManager::ShowNovice() {
+    if (!playerMoveHandle) return;
+    auto overlay = [this](int index) {
+        return index >= 0 && index < playerMoveHandle->childCount() ? playerMoveHandle->GetChild(index)
+                                                                    : nullptr;
+    };
+    if (nowNoviceIndex > 0)
+        if (Node* previous = overlay(nowNoviceIndex + 1)) previous->SetActive(false);
+    if (Node* current = overlay(nowNoviceIndex + 2)) current->SetActive(true);
+    if (excuteGuideStep) excuteGuideStep(nowNoviceIndex);
+    ++nowNoviceIndex;
+}
+
+void MenuManager::HideNovice() {
+    if (playerMoveHandle) {
+        const int last = nowNoviceIndex + 1;
+        if (last >= 2 && last < playerMoveHandle->childCount())
+            playerMoveHandle->GetChild(last)->SetActive(false);
+    }
+    if (guidePanel) guidePanel->SetActive(false);
 }
 
 void MenuManager::AdLoad() {

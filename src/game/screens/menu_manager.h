@@ -60,7 +60,8 @@ class MenuManager : public Singleton<MenuManager> {
     TweenPtr boxTipAnim;
     TweenPtr getBoxItemAnim;
 
-    int nowNoviceIndex = 0;  // the next novice step
+    Node* guidePanel = nullptr;  // the novice guide panel's node; null until the guide exists
+    int nowNoviceIndex = 0;      // the next novice step
 
     Button* resetAdBtn = nullptr;
     Node* resetAdLoading = nullptr;
@@ -71,9 +72,11 @@ class MenuManager : public Singleton<MenuManager> {
     // Whether a rewarded advert is ready: the ad dispatcher's `isLoaded`, once a dispatcher
     // exists. While there is none, no advert is ever ready.
     static inline std::function<bool()> rewardedAdReady;
-    // Starts the cloud transition to a scene. Until the transition exists a trip loads the
-    // scene directly when it is registered, and otherwise stays where it is.
+    // Starts a trip to a scene in place of the cloud overlay (tests); when empty the overlay
+    // takes the trip, and without an overlay the scene loads directly when it is registered.
     static inline std::function<void(const std::string& scene)> cloudTransition;
+    // The novice guide panel's ExcuteStep, once the guide exists; until then no step runs.
+    static inline std::function<void(int step)> excuteGuideStep;
 
     void Start() override;
 
@@ -111,6 +114,12 @@ class MenuManager : public Singleton<MenuManager> {
     void OnRightHandMode();
     void OffRightHandleMode();
 
+    // The novice hint overlays: each call shows the next step's overlay under the move
+    // controls (hiding the one before) and runs that step; HideNovice hides the last one shown
+    // and the guide panel.
+    void ShowNovice();
+    void HideNovice();
+
     // Enables the advert reset button while an advert is ready; otherwise shows the spinner.
     void AdLoad();
 
@@ -125,6 +134,12 @@ class MenuManager : public Singleton<MenuManager> {
     void SetSkinButtonScale(float scale);
     void BuildPanelAnims();
     void BuildBoxAnims();
+    // The box cell being handled, looked up again in the live maps: a scene change destroys
+    // the cell that boxFloorInfo pointed at. Null when it is gone.
+    FloorInfo* BoxCell();
+    std::string boxMapName_;
+    int boxX_ = 0;
+    int boxY_ = 0;
     // Runs fn after a wait: a scale tween of the display's own node to the scale it has.
     void After(double seconds, std::function<void()> fn);
     // Activates a tip mark and starts its pulse.

@@ -10,10 +10,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/collection/bag_manager.h"
 #include "game/persistence/data.h"
 #include "game/screens/language_controller.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/screen_anim.h"
 
 namespace dw {
 

@@ -44,7 +44,7 @@ void Padlock(Node* parent) {
 
 void ShowToggleText(Text* label, bool on) {
     const CollectionTexts& texts = CollectionTextsFor(Config::language);
-    ShowText(label, on ? texts.wearing : texts.wear);
+    SetText(label, on ? texts.wearing : texts.wear);
 }
 
 void SkinCard(Node* list, int index, float x) {
@@ -113,16 +113,16 @@ void ShowSkinScreenTexts(Node* screen) {
         Node* n = at ? at->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
-    ShowText(text(screen, "Content/TitleBand/Title"), CurrentLanguageData().skin);
+    SetText(text(screen, "Content/TitleBand/Title"), CurrentLanguageData().skin);
     Node* list = screen ? screen->Find("Content/List") : nullptr;
     if (!list) return;
     for (int i = 0; i < list->childCount(); ++i) {
         Node* row = list->GetChild(i);
         const char* name = i < static_cast<int>(texts.skinNames.size()) ? texts.skinNames[i] : "";
-        ShowText(text(row, "Name/Text"), name);
+        SetText(text(row, "Name/Text"), name);
         auto* toggle = row->Find("Toggle")->GetComponent<Toggle>();
         ShowToggleText(text(row, "Toggle/Text"), toggle && toggle->isOn());
-        ShowText(text(row, "Lock/Hint/Text"), texts.locked);
+        SetText(text(row, "Lock/Hint/Text"), texts.locked);
     }
 }
 

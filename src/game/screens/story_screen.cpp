@@ -134,8 +134,8 @@ void ShowStoryScreenTexts(Node* screen) {
         Node* n = screen ? screen->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
-    ShowText(text("Content/TitleBand/Title"), CurrentLanguageData().story);
-    ShowText(text("Content/SynthesisBtn/Text"), CurrentLanguageData().synthesis);
+    SetText(text("Content/TitleBand/Title"), CurrentLanguageData().story);
+    SetText(text("Content/SynthesisBtn/Text"), CurrentLanguageData().synthesis);
     // Arabic lines stand taller: a closer spacing keeps the longest story on the page.
     if (Text* description = text("Content/Page/Description")) {
         description->fontSize = 28;
@@ -143,8 +143,8 @@ void ShowStoryScreenTexts(Node* screen) {
     }
     for (int story = 0; story < 3; ++story)
         for (const char* look : {"Open", "Close"})
-            ShowText(text(std::string("Content/Tabs/") + kTabNames[story] + "/" + look + "/Name/Text"),
-                     texts.storyNames[story]);
+            SetText(text(std::string("Content/Tabs/") + kTabNames[story] + "/" + look + "/Name/Text"),
+                    texts.storyNames[story]);
 }
 
 }  // namespace dw

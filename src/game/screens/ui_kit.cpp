@@ -1,7 +1,5 @@
 #include "game/screens/ui_kit.h"
 
-#include "game/screens/language_data.h"
-
 namespace dw::ui_kit {
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
@@ -43,7 +41,7 @@ Text* Label(Node* parent, const char* name, std::string text, int fontSize, Colo
     label->color = color;
     label->alignment = alignment;
     label->raycastTarget = false;
-    ShowText(label, std::move(text));
+    SetText(label, std::move(text));
     return label;
 }
 
@@ -83,4 +81,9 @@ ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
     return f;
 }
 
+void SetUsable(Button* button, bool usable) {
+    if (!button) return;
+    button->SetInteractable(usable);
+    if (button->targetGraphic) button->targetGraphic->SetAlpha(usable ? 1.0f : 0.4f);
+}
 }  // namespace dw::ui_kit

@@ -5,6 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/ui/ui.h"
+#include "game/screens/language_data.h"
 
 namespace dw::ui_kit {
 
@@ -47,5 +48,13 @@ struct ScreenFrame {
     Node* close;  // the close control
 };
 ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize);
+
+// Shows a text in the interface language's direction (Arabic runs right to left).
+inline void SetText(Text* label, std::string text) {
+    ShowText(label, std::move(text));
+}
+
+// Enables or disables a button, fading it while it cannot be pressed.
+void SetUsable(Button* button, bool usable);
 
 }  // namespace dw::ui_kit

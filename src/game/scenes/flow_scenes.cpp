@@ -1,0 +1,39 @@
+#include "game/scenes/flow_scenes.h"
+
+#include "engine/camera.h"
+#include "engine/fog_texture.h"
+#include "engine/frame_clock.h"
+#include "engine/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/world.h"
+#include "game/persistence/config.h"
+#include "game/screens/audio_manager.h"
+#include "game/screens/cloud_anim_controller.h"
+
+namespace dw {
+
+void RegisterFlowScenes() {
+    SceneManager::Register("Loading", [] { BuildLoadingScene(); });
+    SceneManager::Register("Home", [] { BuildHomeScene(); });
+    SceneManager::Register("Plot", [] { BuildPlotScene(); });
+}
+
+void CreateSceneServices() {
+    World& world = World::Get();
+    world.CreateRoot("EventSystem")->AddComponent<EventSystemComponent>();
+    CreateAudioManager();
+    CreateCloudOverlay();
+    Canvas::SetDefaultWorldToScreen([](const Vec3& p) {
+        Camera* main = Camera::main();
+        return main ? main->WorldToScreenPoint(p, Screen::width(), Screen::height()) : Vec2(-1e6f);
+    });
+    FogTexture::Get()->Clear();
+}
+
+const char* InLanguage(const char* const (&texts)[3]) {
+    const int language = Config::language;
+    return texts[language >= 0 && language <= 2 ? language : 1];
+}
+
+}  // namespace dw

@@ -1,0 +1,117 @@
+// The display on every screen shape, and its novice hint overlays.
+#include <gtest/gtest.h>
+
+#include "engine/frame_clock.h"
+#include "engine/ui/ui.h"
+#include "game/screens/hud_layout.h"
+#include "game/screens/menu_manager.h"
+#include "world_fixture.h"
+
+namespace dw::testing {
+namespace {
+
+class HudShapesTest : public WorldFixture {
+  protected:
+    void TearDown() override {
+        Screen::SetSize(1280, 720);
+        MenuManager::excuteGuideStep = nullptr;
+        WorldFixture::TearDown();
+    }
+    MenuManager* Hud() {
+        MenuManager* menu = BuildHud();
+        Frames(1);
+        return menu;
+    }
+    static UiRect OnScreen(Node* n) { return n->GetComponent<RectTransform>()->ScreenRect(); }
+    static bool Apart(const UiRect& a, const UiRect& b) {
+        return a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+    }
+    static void ExpectOnScreen(Node* n, int w, int h) {
+        const UiRect r = OnScreen(n);
+        EXPECT_GE(r.x, -0.5f) << n->name();
+        EXPECT_GE(r.y, -0.5f) << n->name();
+        EXPECT_LE(r.x + r.width, w + 0.5f) << n->name();
+        EXPECT_LE(r.y + r.height, h + 0.5f) << n->name();
+    }
+};
+
+TEST_F(HudShapesTest, EveryShapeFromFourThirdsToUltraWideSquareAndPortraitKeepsTheControlsApart) {
+    struct Shape {
+        int w, h;
+        bool landscape;
+    };
+    const Shape shapes[] = {{1600, 1200, true}, {2048, 1536, true}, {1920, 1080, true}, {1280, 720, true},
+                            {2400, 1080, true}, {2520, 1080, true}, {3440, 1440, true}, {1000, 1000, false},
+                            {720, 1280, false}, {1080, 2400, false}};
+    MenuManager* menu = Hud();
+    Node* handle = menu->playerMoveHandle;
+    const char* const movePaths[] = {"Direction/Top",   "Direction/Down", "Direction/Left",
+                                     "Direction/Right", "Handle/Revoke",  "Handle/Reset"};
+    for (bool rightHand : {false, true}) {
+        if (rightHand) menu->OnRightHandMode();
+        for (const Shape& s : shapes) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (rightHand ? " right hand" : ""));
+            Screen::SetSize(s.w, s.h);
+            std::vector<Node*> controls{menu->homeBtn, menu->node()->Find("HandleBtn")};
+            for (const char* p : movePaths) controls.push_back(handle->Find(p));
+            for (size_t i = 0; i < controls.size(); ++i) {
+                ExpectOnScreen(controls[i], s.w, s.h);
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_TRUE(Apart(OnScreen(controls[i]), OnScreen(controls[j])))
+                        << controls[i]->name() << " overlaps " << controls[j]->name();
+            }
+            EXPECT_TRUE(Apart(OnScreen(handle->Find("Direction")), OnScreen(handle->Find("Handle"))));
+            ExpectOnScreen(menu->mainBtn, s.w, s.h);
+            for (int k = 2; k < handle->childCount(); ++k)
+                ExpectOnScreen(handle->GetChild(k)->GetChild(0), s.w, s.h);
+
+            // The pad and the action group keep to the bottom corners of their hand.
+            const UiRect pad = OnScreen(handle->Find("Direction"));
+            const UiRect actions = OnScreen(handle->Find("Handle"));
+            const float edge = 0.12f * std::min(s.w, s.h);
+            const UiRect& left = rightHand ? actions : pad;
+            const UiRect& right = rightHand ? pad : actions;
+            EXPECT_LE(left.x, edge);
+            EXPECT_GE(right.x + right.width, s.w - edge);
+            EXPECT_LE(pad.y, edge);
+            // Landscape screens scale by their height, so a control is the same share of it.
+            if (s.landscape) {
+                EXPECT_NEAR(OnScreen(handle->Find("Handle/Revoke")).height, s.h * 190.0f / 1080.0f, 1.0f);
+            }
+        }
+    }
+}
+
+TEST_F(HudShapesTest, NoviceHintsShowInTurnEachHidingTheOneBeforeAndHideNoviceHidesTheLast) {
+    MenuManager* menu = Hud();
+    Node* handle = menu->playerMoveHandle;
+    ASSERT_GE(handle->childCount(), 5);
+    Node panel("GuidePanel");
+    menu->guidePanel = &panel;
+    std::vector<int> steps;
+    MenuManager::excuteGuideStep = [&](int step) { steps.push_back(step); };
+
+    menu->HideNovice();
+    EXPECT_TRUE(handle->GetChild(1)->activeSelf()) << "before any hint the undo and reset stay";
+    for (int shown : {2, 3, 4}) {
+        SCOPED_TRACE(shown);
+        menu->ShowNovice();
+        for (int k = 2; k < handle->childCount(); ++k)
+            EXPECT_EQ(handle->GetChild(k)->activeSelf(), k == shown);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(handle->GetChild(0)->activeSelf());
+    EXPECT_TRUE(handle->GetChild(1)->activeSelf());
+    menu->HideNovice();
+    EXPECT_FALSE(handle->GetChild(4)->activeSelf());
+    EXPECT_FALSE(panel.activeSelf());
+    menu->guidePanel = nullptr;
+
+    // Past the last hint the steps still run, and nothing else is touched.
+    for (int i = 0; i < 3; ++i) menu->ShowNovice();
+    EXPECT_EQ(menu->nowNoviceIndex, 6);
+    EXPECT_TRUE(handle->GetChild(1)->activeSelf());
+}
+
+}  // namespace
+}  // namespace dw::testing

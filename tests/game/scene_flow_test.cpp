@@ -1,0 +1,334 @@
+// The scenes around the islands: loading, the house, the ending room and the clouds between.
+#include <gtest/gtest.h>
+
+#include "engine/envelope.h"
+#include "engine/particles.h"
+#include "engine/prefs.h"
+#include "engine/renderer.h"
+#include "engine/scene_manager.h"
+#include "engine/ui/ui.h"
+#include "game/persistence/config.h"
+#include "game/persistence/data.h"
+#include "game/scenes/flow_scenes.h"
+#include "game/screens/cloud_anim_controller.h"
+#include "game/screens/home_manager.h"
+#include "game/screens/hud_layout.h"
+#include "game/screens/loading_manager.h"
+#include "game/screens/menu_manager.h"
+#include "game/screens/mystery_man.h"
+#include "game/screens/plot_manager.h"
+#include "game/screens/scene_behaviours.h"
+#include "world_fixture.h"
+
+namespace dw::testing {
+namespace {
+
+// Frames for a length of time at 60 frames a second.
+int For(double seconds) {
+    return static_cast<int>(seconds * 60.0 + 0.5);
+}
+
+class SceneFlowTest : public WorldFixture {
+  protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        LocalData::gameInit = LocalData::gameEnd = LocalData::isGotoPlot = LocalData::nowUseSkin = 0;
+        Config::language = 1;
+        // A one-isle main scene, quick to build.
+        SceneManager::Register("Main", [] {
+            BuildMainScene(LevelList{{Level("Isle", {"...", "...", "..."})}, PlayerData{}});
+        });
+        RegisterFlowScenes();
+    }
+    void TearDown() override {
+        SceneManager::loadFrames = SceneManager::kLoadFrames;
+        MenuManager::excuteGuideStep = nullptr;
+        Config::language = 0;
+        WorldFixture::TearDown();
+    }
+    void Start(const char* scene) {
+        SceneManager::LoadScene(scene);
+        Frames(1);
+    }
+    static std::string Active() { return SceneManager::activeSceneName(); }
+    static void Flags(int gameInit, int isGotoPlot, int gameEnd) {
+        PlayerPrefs::SetInt(Data::gameInit, gameInit);
+        PlayerPrefs::SetInt(Data::gotoPlot, isGotoPlot);
+        PlayerPrefs::SetInt(Data::gameEnd, gameEnd);
+    }
+    void Crafted(std::vector<ArticleType> kinds) {
+        BagData bag;
+        for (ArticleType k : kinds) bag.furnitureContents.push_back({k, "", false});
+        Config::SaveBagData(bag);
+    }
+    static Node* At(const char* path) { return World::Get().FindByPath(path); }
+    static bool Shown(const char* path) {
+        Node* n = At(path);
+        return n && n->activeInHierarchy();
+    }
+};
+
+TEST_F(SceneFlowTest, LoadingLeadsHomeOnAFirstStartAndToTheIslandsOnceTheManHasSpoken) {
+    for (int gameInit : {0, 1}) {
+        SCOPED_TRACE(gameInit);
+        World::Get().Clear();
+        Flags(gameInit, 0, 0);
+        Start("Loading");
+        auto* loading = At("LoadingCanvas")->GetComponent<LoadingManager>();
+        EXPECT_EQ(loading->logo->sprite, "logo_en");
+        Frames(For(2.3));
+        EXPECT_LT(loading->loadingProgress->value(), 1.0f) << "the bar is still filling";
+        Frames(For(0.2));
+        EXPECT_EQ(Active(), "Loading") << "the bar runs for 2.55 s";
+        EXPECT_FLOAT_EQ(loading->loadingProgress->value(), 1.0f);
+        Frames(For(0.25));
+        EXPECT_EQ(Active(), gameInit ? "Main" : "Home");
+    }
+}
+
+TEST_F(SceneFlowTest, ASlowLoadKeepsTheFullBarUpUntilTheSceneIsReady) {
+    SceneManager::loadFrames = For(5.0);
+    Start("Loading");
+    Slider* bar = At("LoadingCanvas")->GetComponent<LoadingManager>()->loadingProgress;
+    Frames(For(3.0));
+    EXPECT_EQ(Active(), "Loading");
+    EXPECT_FLOAT_EQ(bar->value(), 1.0f);
+    Frames(For(1.8));
+    EXPECT_EQ(Active(), "Loading");
+    EXPECT_FLOAT_EQ(bar->value(), 1.0f);
+    Frames(For(0.3));
+    EXPECT_EQ(Active(), "Home");
+}
+
+TEST_F(SceneFlowTest, TheAdvertCountersKeepCountingAcrossRestarts) {
+    PlayerPrefs::SetInt(Data::gameCount, 2);
+    PlayerPrefs::SetInt(Data::gameRevokeCount, 11);
+    LocalData::gameCount = LocalData::gameRevokeCount = 0;  // a new process
+    PlayerPrefs::Reload();
+    Start("Loading");
+    EXPECT_EQ(LocalData::gameCount, 2);
+    EXPECT_EQ(LocalData::gameRevokeCount, 11);
+    LocalData::SetGameRevokeCount(LocalData::gameRevokeCount + 1);
+
+    World::Get().Clear();
+    LocalData::gameCount = LocalData::gameRevokeCount = 0;
+    PlayerPrefs::Reload();
+    Start("Loading");
+    EXPECT_EQ(LocalData::gameRevokeCount, 12);
+    EXPECT_EQ(LocalData::gameCount, 2);
+}
+
+TEST_F(SceneFlowTest, EmptyCloudsCloseAndOpenOverTheSameSceneAndHideTwoSecondsAfter) {
+    Start("Plot");
+    auto* clouds = CloudAnimController::Instance();
+    ASSERT_NE(clouds, nullptr);
+    clouds->GetCloudAnim("");
+    EXPECT_FLOAT_EQ(clouds->canvasGroup->alpha, 1.0f);
+    EXPECT_TRUE(clouds->canvasGroup->blocksRaycasts) << "taps stop while the clouds are up";
+    Frames(For(1.0));
+    EXPECT_FLOAT_EQ(clouds->Cover(), 1.0f) << "closed";
+    Frames(For(0.9));
+    EXPECT_FLOAT_EQ(clouds->canvasGroup->alpha, 1.0f);
+    Frames(For(0.15));
+    EXPECT_FLOAT_EQ(clouds->canvasGroup->alpha, 0.0f);
+    EXPECT_EQ(Active(), "Plot");
+}
+
+TEST_F(SceneFlowTest, ATripLoadsTheNextSceneBehindClosedCloudsThenOpensThem) {
+    Start("Plot");
+    auto* clouds = CloudAnimController::Instance();
+    At("PlotCanvas")->GetComponent<Canvas>();  // the way home is a button of the room
+    ASSERT_TRUE(EventSystem::TapNode(At("PlotCanvas/GotoHomeBtn")));
+    Frames(For(0.9));
+    EXPECT_EQ(Active(), "Plot") << "the scene waits a second behind the clouds";
+    Frames(For(0.2));
+    EXPECT_EQ(Active(), "Home");
+    EXPECT_EQ(CloudAnimController::Instance(), clouds) << "the overlay lives through the load";
+    EXPECT_FLOAT_EQ(clouds->canvasGroup->alpha, 1.0f);
+    Frames(For(1.6));
+    EXPECT_FLOAT_EQ(clouds->canvasGroup->alpha, 0.0f);
+}
+
+TEST_F(SceneFlowTest, TheHouseShowsTheManTheWayToTheEndingOrNeitherByTheFlags) {
+    struct Case {
+        int gameInit, isGotoPlot, gameEnd;
+        bool man;
+        MysteryMan::Status status;
+        bool wayToEnding, noviceBtn;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, MysteryMan::Status::Init, false, false},
+        {1, 0, 0, false, MysteryMan::Status::Init, false, true},
+        {1, 1, 0, true, MysteryMan::Status::GotoPlot, false, true},
+        {1, 2, 0, false, MysteryMan::Status::Init, true, true},
+        {1, 2, 1, false, MysteryMan::Status::Init, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gameInit) + std::to_string(c.isGotoPlot) + std::to_string(c.gameEnd));
+        World::Get().Clear();
+        Flags(c.gameInit, c.isGotoPlot, c.gameEnd);
+        Start("Home");
+        HomeManager* home = HomeManager::Instance();
+        EXPECT_EQ(home->mysteryMan->node()->activeSelf(), c.man);
+        if (c.man) {
+            EXPECT_EQ(home->mysteryMan->currentStatus, c.status);
+        }
+        EXPECT_EQ(home->plotTransmit->activeSelf(), c.wayToEnding);
+        EXPECT_EQ(home->gotoPlot->activeSelf(), c.wayToEnding);
+        EXPECT_EQ(home->noviceBtn->activeSelf(), c.noviceBtn);
+        ASSERT_NE(home->node()->Find("PlayerModel"), nullptr);
+        ExpectVec(home->node()->Find("PlayerModel")->localPosition(), HomeManager::kModelPosition);
+    }
+}
+
+TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuideStarts) {
+    std::vector<int> steps;
+    MenuManager::excuteGuideStep = [&](int step) { steps.push_back(step); };
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "heard out");
+        World::Get().Clear();
+        PlayerPrefs::DeleteAll();
+        steps.clear();
+        Start("Home");
+        MysteryMan* man = HomeManager::Instance()->mysteryMan;
+        Node* bubble = man->node()->Find("Canvas");
+        Frames(For(0.5));
+        EXPECT_FLOAT_EQ(bubble->localScale().x, MysteryMan::kBubbleScale);
+        EXPECT_EQ(man->dialogueText->text, man->initDialogue_EN[0]);
+        if (skip) {
+            ASSERT_TRUE(EventSystem::TapNode(At("Home/MysteryMan/Canvas/Skip")));
+            Frames(For(0.4));
+        } else {
+            Frames(For(4.5));
+            EXPECT_FLOAT_EQ(bubble->localScale().x, MysteryMan::kBubbleScale) << "still speaking";
+            EXPECT_EQ(LocalData::gameInit, 0);
+            Frames(For(0.8));
+        }
+        EXPECT_FLOAT_EQ(bubble->localScale().x, 0.0f);
+        EXPECT_EQ(LocalData::gameInit, 1);
+        EXPECT_EQ(PlayerPrefs::GetInt(Data::gameInit), 1);
+        EXPECT_TRUE(HomeManager::Instance()->noviceBtn->activeSelf());
+        EXPECT_EQ(steps, std::vector<int>{0});
+    }
+}
+
+TEST_F(SceneFlowTest, TheSecondLineSendsThePlayerTowardsTheEndingInEachLanguage) {
+    const std::pair<int, const char*> lines[] = {
+        {0, "故事已经听完了但是你的故事还要继续，抓紧时间了"},
+        {1, "The stories have all been told, but your own story goes on. Hurry, time is short"},
+        {2, "لقد سمعت القصص كلها، لكن قصتك أنت ما زالت مستمرة. أسرع، فالوقت يداهمك"}};
+    for (auto [language, line] : lines) {
+        SCOPED_TRACE(language);
+        World::Get().Clear();
+        Config::language = language;
+        Flags(1, 1, 0);
+        Start("Home");
+        MysteryMan* man = HomeManager::Instance()->mysteryMan;
+        Frames(For(0.5));
+        EXPECT_EQ(man->CurrentLines(), std::vector<std::string>{line});
+        man->SkipDialogue();
+        Frames(For(0.4));
+        EXPECT_EQ(PlayerPrefs::GetInt(Data::gotoPlot), 2);
+        EXPECT_FALSE(HomeManager::Instance()->gotoPlot->activeSelf()) << "the way shows from the next visit";
+    }
+}
+
+TEST_F(SceneFlowTest, CraftedFurnitureBurstsAndGrowsInAndNothingElseDoes) {
+    Flags(1, 0, 0);
+    Crafted({ArticleType::Bed, ArticleType::Lamp});
+    Start("Home");
+    Node* home = HomeManager::Instance()->node();
+    for (int k = static_cast<int>(kFirstFurniture); k <= static_cast<int>(kLastFurniture); ++k) {
+        const std::string name = ArticleTypeName(static_cast<ArticleType>(k));
+        ASSERT_NE(home->FindChild(name), nullptr) << name;
+        ASSERT_NE(home->Find(name + "/Effect"), nullptr) << name;
+        EXPECT_EQ(home->Find(name + "/Model")->localScale(), Vec3(0.0f)) << name << " starts hidden";
+    }
+    EXPECT_GT(home->Find("Bed/Effect")->GetComponent<ParticleSystem>()->particleCount(), 0);
+    EXPECT_EQ(home->Find("Chair/Effect")->GetComponent<ParticleSystem>()->particleCount(), 0);
+    Frames(For(0.45));
+    EXPECT_EQ(home->Find("Bed/Model")->localScale(), Vec3(0.0f)) << "the growth waits half a second";
+    Frames(For(0.45));
+    for (int k = static_cast<int>(kFirstFurniture); k <= static_cast<int>(kLastFurniture); ++k) {
+        const auto kind = static_cast<ArticleType>(k);
+        const bool crafted = kind == ArticleType::Bed || kind == ArticleType::Lamp;
+        EXPECT_EQ(home->Find(ArticleTypeName(kind) + "/Model")->localScale(), Vec3(crafted ? 1.0f : 0.0f))
+            << ArticleTypeName(kind);
+    }
+}
+
+TEST_F(SceneFlowTest, TheEndingRoomLightsOnlyTheCraftedPiecesAndPlaysTheEndWithAllFour) {
+    Crafted({ArticleType::Bed, ArticleType::Carpet, ArticleType::Lamp});
+    Start("Plot");
+    PlotManager* plot = At("Plot")->GetComponent<PlotManager>();
+    Frames(For(5.0));
+    EXPECT_EQ(plot->unlockNum, 2);
+    EXPECT_EQ(plot->bed->material->color, Color(1.0f));
+    EXPECT_EQ(plot->lamp->material->color, Color(1.0f));
+    EXPECT_NE(plot->chair->material->color, Color(1.0f));
+    EXPECT_NE(plot->refrigerator->material->color, Color(1.0f));
+    EXPECT_TRUE(plot->gotoHomeBtn->activeSelf());
+    EXPECT_EQ(LocalData::gameEnd, 0);
+    EXPECT_EQ(plot->bed->node()->parent()->localScale(), Vec3(1.0f));
+    const float floorY = plot->floor->localPosition().y;
+    EXPECT_EQ(plot->canvas->Find("Content")->GetComponent<Text>()->color.w, 0.0f);
+
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        World::Get().Clear();
+        Config::language = language;
+        Crafted({ArticleType::Chair, ArticleType::Bed, ArticleType::Refrigerator, ArticleType::Lamp});
+        Start("Plot");
+        plot = At("Plot")->GetComponent<PlotManager>();
+        EXPECT_FALSE(plot->gotoHomeBtn->activeSelf());
+        EXPECT_EQ(PlayerPrefs::GetInt(Data::gameEnd), 1);
+        Frames(For(2.1));
+        EXPECT_EQ(plot->bed->node()->parent()->localScale(), Vec3(0.0f));
+        EXPECT_FLOAT_EQ(plot->floor->localPosition().y, PlotManager::kFloorDrop);
+        EXPECT_NE(plot->floor->localPosition().y, floorY);
+        Frames(For(1.0));
+        ExpectVec(plot->car->localPosition(), PlotManager::kCarStop);
+        Frames(For(1.0));
+        const Text* content = plot->canvas->Find("Content")->GetComponent<Text>();
+        EXPECT_FLOAT_EQ(content->color.w, 1.0f);
+        EXPECT_FLOAT_EQ(plot->canvas->Find("Bg")->GetComponent<Image>()->color.w, 1.0f);
+        EXPECT_NE(content->text.find(language == 1   ? "Woke up"
+                                     : language == 0 ? "醒了"
+                                                     : "استيقظ"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(SceneFlowTest, TheHouseDoorAndTheDisplaysButtonsTravelAndSwitchTheDisplaysForm) {
+    Flags(1, 0, 0);
+    Start("Main");
+    MenuManager* menu = MenuManager::Instance();
+    ASSERT_TRUE(EventSystem::TapNode(menu->homeBtn));
+    Frames(For(0.6));
+    EXPECT_FALSE(menu->playerMoveHandle->activeSelf()) << "the home form";
+    EXPECT_TRUE(menu->mainBtn->activeSelf());
+    Frames(For(1.0));
+    EXPECT_EQ(Active(), "Home");
+    Frames(For(2.0));
+    ASSERT_TRUE(EventSystem::TapNode(At("HomeCanvas/Exit")));
+    Frames(For(0.6));
+    EXPECT_TRUE(menu->playerMoveHandle->activeSelf()) << "the main form again";
+    EXPECT_FALSE(menu->mainBtn->activeSelf());
+    Frames(For(1.0));
+    EXPECT_EQ(Active(), "Main");
+    EXPECT_EQ(MenuManager::Instance(), menu) << "one display lives on";
+}
+
+TEST_F(SceneFlowTest, TheStatusParameterFallsBackToZeroWhenItsStateEnds) {
+    Flags(0, 0, 0);
+    Start("Home");
+    auto* animator = HomeManager::Instance()->mysteryMan->node()->GetComponent<Animator>();
+    Frames(2);
+    EXPECT_EQ(animator->currentStateName(), "Greet");
+    Frames(For(1.3));
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+    EXPECT_EQ(animator->GetInteger("Status"), 0);
+}
+
+}  // namespace
+}  // namespace dw::testing
