@@ -19,8 +19,8 @@
 #include "game/ads/house_ads.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
-#include "game/screens/language_manager.h"
 #include "game/screens/language_data.h"
+#include "game/screens/language_manager.h"
 #include "game/screens/loading_manager.h"
 
 #include "app/window_mode.h"
