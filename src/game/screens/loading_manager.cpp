@@ -7,7 +7,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
-#include "game/screens/language_data.h"
+#include "game/screens/language_manager.h"
 
 namespace dw {
 
@@ -22,8 +22,9 @@ std::string LoadingManager::NextScene() {
 }
 
 std::string LoadingManager::LogoSprite() {
-    const std::string& chosen = CurrentLanguageData().logo;
-    if (!chosen.empty()) return chosen;
+    const auto* languages = LanguageManager::Instance();
+    if (languages && languages->languageData && !languages->languageData->logo.empty())
+        return languages->languageData->logo;
     static constexpr const char* kLogos[] = {"logo_cn", "logo_en", "logo_ar"};
     const int language = Config::language;
     return kLogos[language >= 0 && language <= 2 ? language : 1];
