@@ -6,6 +6,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
+#include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/undo/command_manager.h"
@@ -26,9 +27,11 @@ void Undo() {
     if (auto* commands = CommandManager::Instance()) commands->RevocationCommand();
 }
 
-// The reset button pays with a rewarded advert; the ad dispatcher comes with the advert work.
+// The reset button pays with a rewarded advert; the map resets when it has been watched.
 void RequestResetThroughAdvert() {
-    Log::Info("The reset advert is not available yet");
+    auto* gm = GameManager::Instance();
+    if (gm && !gm->playerIsMove) return;
+    if (auto* ads = AdsManager::Instance(); ads && ads->isLoaded) ads->ShowRewardedAd(ShowAdType::Reset);
 }
 
 }  // namespace
