@@ -207,6 +207,7 @@ class Driver {
             if (!Gm()) return;
             // A panel that holds input (a box, a reward) waits for a tap, as a player gives one.
             if (guard % 30 == 29) Tap(Gm()->isDragScreen ? SwitchButtons() : PanelButtons());
+            if (!Gm()) return;  // the tap left the main scene
             if (Gm()->playerIsMove && !Gm()->isDragScreen) {
                 // A trunk may still fall or roll with input open; wait until the tweens that end
                 // have ended (the pads' switch buttons bob for ever) and no pivot moves.
