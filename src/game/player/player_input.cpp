@@ -11,6 +11,7 @@
 
 #include "game/collection/skin_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide.h"
 
 namespace dw {
 
@@ -23,10 +24,12 @@ Button* FindButton(Node* root, const char* path) {
 
 void Undo() {
     if (auto* commands = CommandManager::Instance()) commands->RevocationCommand();
+    NoviceGuidePanel::Report("Revoke");
 }
 
 // The reset button pays with a rewarded advert; the ad dispatcher comes with the advert work.
 void RequestResetThroughAdvert() {
+    NoviceGuidePanel::Report("Reset");
     Log::Info("The reset advert is not available yet");
 }
 
