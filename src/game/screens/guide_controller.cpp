@@ -138,6 +138,8 @@ void GuideController::Awake() {
     }
     if (!rectMat || !circleMat) {
         Log::Error("材质未赋值!");
+        // Without its hole the mask would hide and hold the whole screen.
+        mask->SetEnabled(false);
         SetEnabled(false);
         return;
     }
