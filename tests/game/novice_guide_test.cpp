@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "engine/frame_clock.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "game/persistence/data.h"
 #include "game/screens/guide_controller.h"
 #include "game/screens/hud_layout.h"
 #include "game/screens/language_manager.h"
@@ -240,44 +243,59 @@ TEST_F(NoviceGuideTest, AMaskWithoutItsImageOrMaterialsFailsAtCreationAndBlocksN
     }
 }
 
-// The display's own guide: the main button at home, then the pad, undo, reset and a fragment.
-TEST_F(NoviceGuideTest, TheDisplaysGuideWalksThroughTheFirstMovesInTheCurrentLanguage) {
-    LanguageManager::Ensure();
-    MenuManager* menu = BuildHud();
-    Frames(1);
-    ASSERT_NE(menu->guidePanel, nullptr);
-    EXPECT_FALSE(menu->guidePanel->activeSelf());  // nothing runs until the home scene asks
-    menu->HideHandleBtn();
-    ASSERT_TRUE(MenuManager::excuteGuideStep);
-    MenuManager::excuteGuideStep(0);
-    Seconds(1.0);
-    auto* guide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
-    ASSERT_EQ(guide->steps.size(), 5u);
-    EXPECT_EQ(guide->guideController->target->node(), menu->mainBtn);
-    const Vec2 main = menu->mainBtn->GetComponent<RectTransform>()->ScreenRect().center();
-    const Vec2 home = Vec2(640, 360);
-    EXPECT_EQ(EventSystem::Tap(home), nullptr);  // eaten by the mask
+// The display's own guide, in each language: the main button at home, then the pad, undo,
+// reset and a fragment.
+TEST_F(NoviceGuideTest, TheDisplaysGuideWalksThroughTheFirstMovesInEachLanguage) {
+    Resources::SetRoot(DRIFTWOOD_ASSETS);
+    for (int language : {0, 1, 2}) {
+        World::Get().Clear();
+        PlayerPrefs::SetString(Data::languageData,
+                               R"({"language":)" + std::to_string(language) + R"(,"isSetLanguage":true})");
+        LanguageManager::Ensure();
+        MenuManager* menu = BuildHud();
+        Frames(1);
+        ASSERT_NE(menu->guidePanel, nullptr);
+        EXPECT_FALSE(menu->guidePanel->activeSelf());  // nothing runs until the home scene asks
+        menu->HideHandleBtn();
+        ASSERT_TRUE(MenuManager::excuteGuideStep);
+        MenuManager::excuteGuideStep(0);
+        Seconds(1.0);
+        auto* guide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
+        ASSERT_EQ(guide->steps.size(), 5u);
+        const Vec2 main = menu->mainBtn->GetComponent<RectTransform>()->ScreenRect().center();
+        const Vec2 settings = menu->node()
+                                  ->Find(hud_paths::kSettingsButton)
+                                  ->GetComponent<RectTransform>()
+                                  ->ScreenRect()
+                                  .center();
 
-    const char* const events[] = {"GotoMain", "Move", "Revoke", "Reset"};
-    const char* const targets[] = {"MainBtn", "Direction", "Revoke", "Reset"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(guide->guideController->target->node()->name(), targets[i]);
-        if (i == 0) {
-            EXPECT_EQ(EventSystem::Tap(main), menu->mainBtn);  // through the cut-out
-            menu->ShowHandleBtn();
-        } else {
-            NoviceGuidePanel::Report(events[i]);
+        const char* const events[] = {"GotoMain", "Move", "Revoke", "Reset"};
+        const char* const targets[] = {"MainBtn", "Direction", "Revoke", "Reset"};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(guide->guideController->target->node()->name(), targets[i]);
+            if (i == 0) {
+                EXPECT_EQ(EventSystem::Tap(settings), nullptr);    // eaten by the mask
+                EXPECT_EQ(EventSystem::Tap(main), menu->mainBtn);  // through the cut-out
+                menu->ShowHandleBtn();
+            } else {
+                NoviceGuidePanel::Report(events[i]);
+            }
+            Seconds(2.0);
+            EXPECT_EQ(guide->currentStep, i + 1) << events[i];
         }
-        Seconds(2.0);
-        EXPECT_EQ(guide->currentStep, i + 1) << events[i];
+        // The hint reads the current language, right to left in Arabic.
+        const LanguageData& texts = *LanguageManager::Instance()->languageData;
+        const Text* hint = guide->steps[4]->node()->Find("Hint/Text")->GetComponent<Text>();
+        EXPECT_EQ(hint->text, texts.noviceFragment);
+        EXPECT_FALSE(hint->text.empty());
+        EXPECT_EQ(hint->rightToLeft, language == 2);
+        EXPECT_EQ(guide->steps[1]->node()->Find("Hint/Text")->GetComponent<Text>()->text, texts.noviceMove);
+        EXPECT_EQ(guide->guideController->target,
+                  nullptr);  // the fragment is in the world: nothing held back
+        NoviceGuidePanel::Report("Fragment");
+        EXPECT_FALSE(menu->guidePanel->activeSelf());
     }
-    // The hint reads the current language.
-    const Text* hint = guide->steps[4]->node()->Find("Hint/Text")->GetComponent<Text>();
-    EXPECT_EQ(hint->text, LanguageManager::Instance()->languageData->noviceFragment);
-    EXPECT_FALSE(hint->text.empty());
-    EXPECT_EQ(guide->guideController->target, nullptr);  // the fragment is in the world: nothing held back
-    NoviceGuidePanel::Report("Fragment");
-    EXPECT_FALSE(menu->guidePanel->activeSelf());
+    Resources::SetRoot("assets");
 }
 
 }  // namespace
