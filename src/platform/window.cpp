@@ -143,6 +143,20 @@ GameWindow::~GameWindow() {
     Close();
 }
 
+namespace {
+
+// Mesa's llvmpipe and softpipe, and SwiftShader, draw on the CPU.
+bool IsSoftwareRasteriser() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    const std::string_view name(renderer);
+    for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (name.find(software) != std::string_view::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 bool WindowSettings::DefaultToGles() {
     const char* gl = std::getenv("DRIFTWOOD_GL");
     return gl && std::string_view(gl) == "es";
@@ -150,7 +164,7 @@ bool WindowSettings::DefaultToGles() {
 
 int WindowSettings::DefaultMultisamples() {
     const char* samples = std::getenv("DRIFTWOOD_MSAA");
-    if (!samples || !*samples) return 4;
+    if (!samples || !*samples) return kAutoMultisamples;
     return std::clamp(std::atoi(samples), 0, 16);
 }
 
@@ -177,17 +191,32 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Smooth edges when the view zooms in: ask for multisampling and step down to none when
     // the driver refuses it, either for the window or for the context.
-    for (int samples = std::max(settings.multisamples, 0);; samples = samples > 1 ? samples / 2 : 0) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
-        if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
-        if (impl_->context || samples == 0) break;
-        Log::Warning("No " + std::to_string(samples) + "x multisampling (" + SDL_GetError() +
-                     "); trying less");
-        if (impl_->window) SDL_DestroyWindow(impl_->window);
+    auto create = [&](int wanted) {
+        for (int samples = std::max(wanted, 0);; samples = samples > 1 ? samples / 2 : 0) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+            impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+            if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
+            if (impl_->context || samples == 0) return;
+            Log::Warning("No " + std::to_string(samples) + "x multisampling (" + SDL_GetError() +
+                         "); trying less");
+            if (impl_->window) SDL_DestroyWindow(impl_->window);
+            impl_->window = nullptr;
+        }
+    };
+    const bool automatic = settings.multisamples == WindowSettings::kAutoMultisamples;
+    create(automatic ? 4 : settings.multisamples);
+    if (automatic && impl_->context && IsSoftwareRasteriser()) {
+        // Four samples cost four times the pixel work on the CPU: smooth edges are not worth
+        // a frame rate the game cannot keep.
+        Log::Info(std::string("Multisampling left off on the software rasteriser ") +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        SDL_GL_DeleteContext(impl_->context);
+        impl_->context = nullptr;
+        SDL_DestroyWindow(impl_->window);
         impl_->window = nullptr;
+        create(0);
     }
     if (!impl_->window) return fail("cannot open the window");
     if (!impl_->context)

@@ -14,8 +14,10 @@ struct WindowSettings {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    // Samples per pixel asked for; fewer (down to none) when refused. 4 unless the environment
-    // says otherwise (DRIFTWOOD_MSAA=0 for a software rasteriser, where each sample costs).
+    // Samples per pixel asked for; fewer (down to none) when refused. The environment may set
+    // it (DRIFTWOOD_MSAA=N); otherwise it is kAutoMultisamples: 4 on a graphics chip, none on a
+    // software rasteriser, where every sample is paid for on the CPU.
+    static constexpr int kAutoMultisamples = -1;
     int multisamples = DefaultMultisamples();
     // An OpenGL ES 3.0 context, as phones have, instead of desktop GL 3.3 core. The default
     // comes from the environment: DRIFTWOOD_GL=es.

@@ -33,7 +33,7 @@ class SceneFlowTest : public WorldFixture {
     void SetUp() override {
         WorldFixture::SetUp();
         LocalData::gameInit = LocalData::gameEnd = LocalData::isGotoPlot = LocalData::nowUseSkin = 0;
-        Config::language = 1;
+        Language(1);
         // A one-isle main scene, quick to build.
         SceneManager::Register("Main", [] {
             BuildMainScene(LevelList{{Level("Isle", {"...", "...", "..."})}, PlayerData{}});
@@ -60,6 +60,11 @@ class SceneFlowTest : public WorldFixture {
         BagData bag;
         for (ArticleType k : kinds) bag.furnitureContents.push_back({k, "", false});
         Config::SaveBagData(bag);
+    }
+    // The player's language choice, as the settings screen stores it; the scene decides it.
+    static void Language(int language) {
+        PlayerPrefs::SetString(Data::languageData,
+                               "{\"language\":" + std::to_string(language) + ",\"isSetLanguage\":true}");
     }
     static Node* At(const char* path) { return World::Get().FindByPath(path); }
     static bool Shown(const char* path) {
@@ -188,6 +193,7 @@ TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuid
         SCOPED_TRACE(skip ? "skipped" : "heard out");
         World::Get().Clear();
         PlayerPrefs::DeleteAll();
+        Language(1);
         steps.clear();
         Start("Home");
         MysteryMan* man = HomeManager::Instance()->mysteryMan;
@@ -220,7 +226,7 @@ TEST_F(SceneFlowTest, TheSecondLineSendsThePlayerTowardsTheEndingInEachLanguage)
     for (auto [language, line] : lines) {
         SCOPED_TRACE(language);
         World::Get().Clear();
-        Config::language = language;
+        Language(language);
         Flags(1, 1, 0);
         Start("Home");
         MysteryMan* man = HomeManager::Instance()->mysteryMan;
@@ -276,7 +282,7 @@ TEST_F(SceneFlowTest, TheEndingRoomLightsOnlyTheCraftedPiecesAndPlaysTheEndWithA
     for (int language : {0, 1, 2}) {
         SCOPED_TRACE(language);
         World::Get().Clear();
-        Config::language = language;
+        Language(language);
         Crafted({ArticleType::Chair, ArticleType::Bed, ArticleType::Refrigerator, ArticleType::Lamp});
         Start("Plot");
         plot = At("Plot")->GetComponent<PlotManager>();

@@ -14,13 +14,16 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 OUT = os.path.join(ROOT, "assets", "ui", "logo")
 W, H, S = 1000, 500, 2  # drawn at twice the size, then filtered down
 
-NAMES = {"logo_cn": ("漂流木", "sans:lang=zh:weight=bold"),
+NAMES = {"logo_cn": ("漂流木", "Noto Sans CJK SC:bold"),
          "logo_en": ("Driftwood", "sans:weight=bold"),
          "logo_ar": ("الخشب الطافي", "sans:lang=ar:weight=bold")}
 
 
 def font_file(pattern):
-    return subprocess.run(["fc-match", "-f", "%{file}", pattern], capture_output=True, text=True).stdout
+    """The file and face index fontconfig picks for a pattern (a CJK collection holds several)."""
+    out = subprocess.run(["fc-match", "-f", "%{file}|%{index}", pattern], capture_output=True, text=True).stdout
+    path, _, index = out.partition("|")
+    return path, int(index or 0)
 
 
 def emblem(d):
@@ -43,7 +46,8 @@ def logo(text, pattern):
     img = Image.new("RGBA", (W * S, H * S), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     emblem(d)
-    font = ImageFont.truetype(font_file(pattern), 130 * S, layout_engine=ImageFont.Layout.RAQM)
+    path, index = font_file(pattern)
+    font = ImageFont.truetype(path, 130 * S, index=index, layout_engine=ImageFont.Layout.RAQM)
     box = d.textbbox((0, 0), text, font=font)
     x = (W * S - (box[2] - box[0])) / 2 - box[0]
     y = 150 * S - (box[3] - box[1]) / 2 - box[1]

@@ -10,6 +10,7 @@
 #include "game/persistence/config.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/cloud_anim_controller.h"
+#include "game/screens/language_manager.h"
 
 namespace dw {
 
@@ -20,6 +21,8 @@ void RegisterFlowScenes() {
 }
 
 void CreateSceneServices() {
+    // The language is decided first: every text of the scene is set in it.
+    LanguageManager::Ensure();
     World& world = World::Get();
     world.CreateRoot("EventSystem")->AddComponent<EventSystemComponent>();
     CreateAudioManager();

@@ -4,9 +4,10 @@
 #include "engine/scene_manager.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui.h"
+#include "game/ads/ads_manager.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
-#include "game/screens/language_data.h"
+#include "game/screens/language_manager.h"
 
 namespace dw {
 
@@ -21,8 +22,9 @@ std::string LoadingManager::NextScene() {
 }
 
 std::string LoadingManager::LogoSprite() {
-    const std::string& chosen = CurrentLanguageData().logo;
-    if (!chosen.empty()) return chosen;
+    const auto* languages = LanguageManager::Instance();
+    if (languages && languages->languageData && !languages->languageData->logo.empty())
+        return languages->languageData->logo;
     static constexpr const char* kLogos[] = {"logo_cn", "logo_en", "logo_ar"};
     const int language = Config::language;
     return kLogos[language >= 0 && language <= 2 ? language : 1];
@@ -30,6 +32,7 @@ std::string LoadingManager::LogoSprite() {
 
 void LoadingManager::Start() {
     ReadStartFlags();
+    AdsManager::Ensure();
     Time::SetTargetFrameRate(60);
     Timers::StartRoutine(this, LoadRoutine());
     if (logo) logo->sprite = LogoSprite();

@@ -97,13 +97,13 @@ void MenuManager::GotoScene(const std::string& scene, const char* method) {
     Click();
     if (cloudTransition) {
         cloudTransition(scene);
-    } else if (auto* clouds = CloudAnimController::Instance()) {
-        clouds->GetCloudAnim(scene);
-    } else if (SceneManager::Has(scene)) {
-        SceneManager::LoadSceneAsync(scene);
-    } else {
+    } else if (!SceneManager::Has(scene)) {
         Log::Warning("the " + scene + " scene is not part of this build yet; the display stays as it is");
         return;
+    } else if (auto* clouds = CloudAnimController::Instance()) {
+        clouds->GetCloudAnim(scene);
+    } else {
+        SceneManager::LoadSceneAsync(scene);
     }
     Timers::Invoke(this, method, kFormSwitchDelay);
 }
