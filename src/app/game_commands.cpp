@@ -3,7 +3,10 @@
 #include <ostream>
 
 #include "app/scene_dump.h"
+#include "engine/log.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
@@ -44,6 +47,20 @@ std::string Grid(const MapController& map, Get get) {
 int UndoCount() {
     auto* commands = CommandManager::Instance();
     return commands ? static_cast<int>(commands->commandStack.size()) : 0;
+}
+
+// Whether the topmost graphic over the middle of a control is a mask that filters taps (one
+// with a cut-out) rather than the control itself.
+bool CoveredByMask(const Node& control) {
+    const auto* rect = control.GetComponent<RectTransform>();
+    if (!rect || !control.activeInHierarchy()) return false;
+    const std::vector<RaycastResult> hits = EventSystem::RaycastAll(rect->ScreenRect().center());
+    if (hits.empty() || !hits.front().node || hits.front().node->IsChildOf(&control) ||
+        hits.front().node == &control)
+        return false;
+    for (auto& c : hits.front().node->components())
+        if (dynamic_cast<const RaycastFilter*>(c.get())) return true;
+    return false;
 }
 
 }  // namespace
@@ -88,6 +105,12 @@ void AddGameCommands(ScriptRunner& runner,
     runner.AddCommand("tap", [&runner](const std::string& args) -> std::optional<std::string> {
         Node* node = World::Get().FindByPath(args);
         if (!node) return "no node at '" + args + "'";
+        if (CoveredByMask(*node)) {
+            // As a finger on the screen: a mask over the control (the novice guide's) eats it.
+            Log::Info("tap " + args + ": caught by the mask over it");
+            runner.RunFrames(1);
+            return std::nullopt;
+        }
         if (!EventSystem::TapNode(node)) return "'" + args + "' has no active button or toggle to tap";
         runner.RunFrames(1);
         return std::nullopt;

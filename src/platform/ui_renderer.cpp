@@ -209,13 +209,16 @@ void main() {
         shade *= mix(0.88, 1.0, clamp(vLocal.y / max(uSize.y, 1.0), 0.0, 1.0));
         c = vec4(c.rgb * shade, c.a) * cover;
     }
+    // The guide's cut-out: clear over the whole shape, the dimming fading in over a few
+    // pixels outside it so the highlight reads as a soft spotlight.
+    const float kHoleFeather = 6.0;
     if (uHole == 1) {
-        float inside = clamp(uHoleHalf.x - length(gl_FragCoord.xy - uHoleCenter) + 0.5, 0.0, 1.0);
-        c *= 1.0 - inside;
+        float outside = length(gl_FragCoord.xy - uHoleCenter) - uHoleHalf.x;
+        c *= smoothstep(0.0, kHoleFeather, outside);
     } else if (uHole == 2) {
         vec2 q = abs(gl_FragCoord.xy - uHoleCenter) - uHoleHalf;
-        float inside = clamp(0.5 - max(q.x, q.y), 0.0, 1.0);
-        c *= 1.0 - inside;
+        float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+        c *= smoothstep(0.0, kHoleFeather, outside);
     }
     fragColor = c;
 }

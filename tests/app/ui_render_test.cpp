@@ -29,6 +29,7 @@
 #include "engine/resources.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "game/screens/guide_controller.h"
 #include "platform/text.h"
 #include "platform/ui_renderer.h"
 
@@ -542,6 +543,28 @@ TEST_F(UiRenderTest, GuideMaskMaterialsCutAHole) {
             Near(At(static_cast<int>(c.outside.x), static_cast<int>(c.outside.y)), kBackground * 0.2f, 0.02f))
             << c.material;
     }
+}
+
+// The novice guide's own mask over a button: dark around it, the button untouched.
+TEST_F(UiRenderTest, TheGuideMaskDarkensAllButTheHighlightedControl) {
+    Image* button = AddImage(canvas_, "Button", {300, 200}, {80, 60}, {1, 1, 1, 1});
+    Node* mask = Place(canvas_, "Guide", {0, 0}, {kWidth, kHeight});
+    mask->SetActive(false);  // wakes with its materials set
+    mask->AddComponent<Image>()->color = Color(0, 0, 0, 0.8f);
+    mask->AddComponent<RectGuide>();
+    mask->AddComponent<CircleGuide>();
+    auto* guide = mask->AddComponent<GuideController>();
+    guide->rectMat = std::make_shared<UiMaterial>();
+    guide->rectMat->name = "GuideRect";
+    guide->circleMat = std::make_shared<UiMaterial>();
+    guide->circleMat->name = "GuideCircle";
+    mask->SetActive(true);
+    guide->Guide(canvas_->GetComponent<Canvas>(), button->rectTransform(), GuideType::Rect,
+                 TranslateType::Direct, 0);
+    Render();
+    EXPECT_TRUE(Near(At(340, 230), Color(1.0f))) << "inside the cut-out";
+    EXPECT_TRUE(Near(At(100, 100), kBackground * 0.2f)) << "outside it";
+    EXPECT_TRUE(Near(At(420, 230), kBackground * 0.2f)) << "beside the control";
 }
 
 TEST_F(UiRenderTest, TextTexturesAreReusedAndDroppedWhenUnused) {

@@ -2,6 +2,7 @@
 #include "game/board/cell_components.h"
 #include "game/player/player_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide.h"
 
 namespace dw {
 
@@ -13,6 +14,7 @@ void ShowPickup(FloorInfo& cell) {
     if (cell.Type == FloorType::DreamFragment) {
         if (auto* fragment = cell.Target->GetComponent<DreamFragmentController>())
             menu->OpenGetItems(*fragment);
+        NoviceGuidePanel::Report("Fragment");
     } else if (auto* article = cell.Target->GetComponent<ArticleController>()) {
         menu->OpenGetItems(*article);
     }

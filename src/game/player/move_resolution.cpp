@@ -9,6 +9,7 @@
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide.h"
 #include "game/undo/command_manager.h"
 #include "game/undo/transform_command.h"
 
@@ -126,6 +127,7 @@ void Dispatch(PlayerManager& pm, FloorInfo& target) {
 void PlayerManager::RoleMove(PlayerDirection direction) {
     auto* gm = GameManager::Instance();
     if ((gm && !gm->playerIsMove) || !nowMap) return;
+    NoviceGuidePanel::Report("Move");
     MoveContext move = MoveContext::Start(*this, direction);
     playerDirection = direction;
     move.rotate = GetMoveRotate();

@@ -13,6 +13,7 @@
 
 #include "game/collection/skin_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide.h"
 
 namespace dw {
 
@@ -25,10 +26,13 @@ Button* FindButton(Node* root, const char* path) {
 
 void Undo() {
     if (auto* commands = CommandManager::Instance()) commands->RevocationCommand();
+    NoviceGuidePanel::Report("Revoke");
 }
 
 // The reset button pays with a rewarded advert; the map resets when it has been watched.
 void RequestResetThroughAdvert() {
+    // The guide moves on at the press, advert or not: it must never hold the player up.
+    NoviceGuidePanel::Report("Reset");
     auto* gm = GameManager::Instance();
     if (gm && !gm->playerIsMove) return;
     if (auto* ads = AdsManager::Instance(); ads && ads->isLoaded) ads->ShowRewardedAd(ShowAdType::Reset);

@@ -14,6 +14,7 @@
 #include "game/screens/collection_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide_layout.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/story_screen.h"
@@ -272,6 +273,7 @@ MenuManager* BuildHud() {
         menu->skinData.skinInfos[i].model = menu->skinModels[i] ? menu->skinModels[i]->root() : nullptr;
     BuildCollectionScreens(root, menu);
     BuildSettingsScreen(root);
+    BuildNoviceGuide(root, menu);
 
     root->SetActive(true);
     return MenuManager::Instance();

@@ -1,4 +1,5 @@
 #include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide.h"
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -88,6 +89,7 @@ void MenuManager::GotoHome() {
 }
 
 void MenuManager::GotoMain() {
+    NoviceGuidePanel::Report("GotoMain");
     GotoScene("Main", "ShowHandleBtn");
 }
 
