@@ -3,7 +3,6 @@
 # seed, until the total is played (default 1,000,000), and sums up what was found.
 #
 #   tools/random_play.sh [TOTAL] [FIRST_SEED]
-# The known rules faults being mended are let pass and counted (see random_play --known).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 total=${1:-1000000}
@@ -18,8 +17,7 @@ while [ "$played" -lt "$total" ]; do
   pids=()
   for k in 0 1 2 3; do
     s=$((seed + k))
-    build/asan/tests/random_play --inputs "$chunk" --seed "$s" --known floating-default --known stump-to-log \
-      --known log-height --known screen-lock >"$out/seed_$s.log" 2>&1 &
+    build/asan/tests/random_play --inputs "$chunk" --seed "$s" >"$out/seed_$s.log" 2>&1 &
     pids+=($!)
   done
   for k in 0 1 2 3; do

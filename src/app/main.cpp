@@ -16,13 +16,15 @@
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
+#include "game/ads/house_ads.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/main_scene.h"
-#include "game/screens/language_manager.h"
 #include "game/screens/language_data.h"
+#include "game/screens/language_manager.h"
 #include "game/screens/loading_manager.h"
 
 #include "app/window_mode.h"
+#include "platform/network_route.h"
 #include "platform/system_locale.h"
 
 namespace {
@@ -85,6 +87,14 @@ int main(int argc, char** argv) {
 
     dw::Resources::SetRoot(FindAssets(argv[0]));
     dw::InstallPlatformLanguage();
+    dw::InstallPlatformNetwork();
+    // In the window the player closes the house adverts, and interstitials are served; a
+    // headless run gets neither unless DRIFTWOOD_HOUSE_ADS asks.
+    if (!options.headless) {
+        dw::HouseAds::settings.interstitials = true;
+        dw::HouseAds::settings.autoClose = false;
+    }
+    dw::HouseAds::settings.ReadEnvironment();
     dw::MainSceneSettings::levelsFolder = options.levelsDir;
     dw::RegisterMainScene();
     dw::RegisterFlowScenes();

@@ -393,7 +393,26 @@ struct UiRenderer::Impl {
         call->holeCenter = *center * scale;
     }
 
-    void AddImage(const Image& img, const UiCorners& corners, Call call) {
+    // Nine quads: the sprite's border keeps its pixel size (less on a small rectangle), the
+    // middle stretches.
+    void PushSliced(const UiCorners& corners, const PixelImage& sprite, float border, float scale,
+                    Call call) {
+        const float w = glm::length(corners[3] - corners[0]), h = glm::length(corners[1] - corners[0]);
+        if (w <= 0 || h <= 0 || sprite.width <= 0 || sprite.height <= 0) return;
+        const float drawn = std::min({border * scale, w / 2, h / 2});
+        const float su = std::min(0.5f, border / sprite.width), sv = std::min(0.5f, border / sprite.height);
+        const float fx[4] = {0, drawn / w, 1 - drawn / w, 1}, fy[4] = {0, drawn / h, 1 - drawn / h, 1};
+        const float tx[4] = {0, su, 1 - su, 1}, ty[4] = {0, sv, 1 - sv, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const UiCorners cell{Bilinear(corners, fx[i], fy[j]), Bilinear(corners, fx[i], fy[j + 1]),
+                                     Bilinear(corners, fx[i + 1], fy[j + 1]),
+                                     Bilinear(corners, fx[i + 1], fy[j])};
+                PushQuad(cell, {tx[i], ty[j], tx[i + 1] - tx[i], ty[j + 1] - ty[j]}, true, call);
+            }
+    }
+
+    void AddImage(const Image& img, const UiCorners& corners, Call call, float scale) {
         if (img.sprite.empty()) {
             PushQuad(corners, {0, 0, 1, 1}, false, call);
             return;
@@ -404,6 +423,12 @@ struct UiRenderer::Impl {
             const float w = glm::length(corners[3] - corners[0]), h = glm::length(corners[1] - corners[0]);
             call.radius = std::min(w, h) * 0.22f;
             PushQuad(corners, {0, 0, 1, 1}, false, call);
+            return;
+        }
+        call.mode = kTextured;
+        call.tex = Upload(*sprite);
+        if (img.sliceBorder > 0.0f && !img.preserveAspect) {
+            PushSliced(corners, *sprite, img.sliceBorder, scale, call);
             return;
         }
         UiCorners c = corners;
@@ -421,8 +446,6 @@ struct UiRenderer::Impl {
                      Bilinear(corners, u0 + fw, v0 + fh), Bilinear(corners, u0 + fw, v0)};
             }
         }
-        call.mode = kTextured;
-        call.tex = Upload(*sprite);
         PushQuad(c, {0, 0, 1, 1}, true, call);
     }
 
@@ -597,7 +620,7 @@ void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
         } else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
             s.AddRawImage(*raw, corners, call);
         } else if (const auto* img = dynamic_cast<const Image*>(g)) {
-            s.AddImage(*img, corners, call);
+            s.AddImage(*img, corners, call, scaleX);
         }
     }
 

@@ -105,16 +105,17 @@ inline std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// One run of the game headless on the built-in world: the script and the output files go in
-// `work`, saves in `data`, which lives on between runs as a player's data folder does.
-inline RunResult PlayBuiltInWorld(const std::string& work, const std::string& data,
-                                  const std::string& script) {
+// One run of the game headless on a levels folder (empty: the built-in world): the script and
+// the output files go in `work`, saves in `data`, which lives on between runs as a player's data
+// folder does.
+inline RunResult PlayLevels(const std::string& work, const std::string& data, const std::string& script,
+                            const std::string& levels) {
     const std::string scriptPath = work + "/script.txt";
     std::ofstream(scriptPath) << script;
     const std::string out = work + "/out.txt", err = work + "/err.txt";
-    const std::string command = std::string("'") + DRIFTWOOD_BINARY +
-                                "' --headless --scene Main --seed 7 --data '" + data + "' --script '" +
-                                scriptPath + "' >'" + out + "' 2>'" + err + "'";
+    const std::string command = std::string("'") + DRIFTWOOD_BINARY + "' --headless --scene Main --seed 7 " +
+                                (levels.empty() ? std::string() : "--levels '" + levels + "' ") + "--data '" +
+                                data + "' --script '" + scriptPath + "' >'" + out + "' 2>'" + err + "'";
     RunResult run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -135,6 +136,11 @@ inline RunResult PlayBuiltInWorld(const std::string& work, const std::string& da
     }
     run.errors = ReadFile(err);
     return run;
+}
+
+// The four-map garden that shows every rule on a short walk, kept as a fixture.
+inline RunResult PlayGarden(const std::string& work, const std::string& data, const std::string& script) {
+    return PlayLevels(work, data, script, DRIFTWOOD_FIXTURES "/garden");
 }
 
 }  // namespace dw

@@ -1,4 +1,4 @@
-// The built-in world between its islands, played by keys from a new game: over Meadow's east log
+// The garden fixture between its islands, played by keys from a new game: over Meadow's east log
 // bridge into Pines, a raft built in Pines' inlet and ridden north to Totem, Totem's teleport pad
 // back to Meadow's, a reset of Meadow undone with Z, and a restart that rebuilds every island as
 // the player left it. The route is the scripts in fixtures/islands. Played on from there: back into
@@ -65,8 +65,8 @@ class IslandsWalkthroughTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(work); }
 
-    // One run of the game on the built-in world; the data folder lives on between runs.
-    RunResult Play(const std::string& script) { return PlayBuiltInWorld(work, data, script); }
+    // One run of the game on the garden fixture; the data folder lives on between runs.
+    RunResult Play(const std::string& script) { return PlayGarden(work, data, script); }
 
     std::string work, data;
 };

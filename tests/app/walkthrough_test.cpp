@@ -1,4 +1,4 @@
-// The built-in world as a new game meets it: a walk on Meadow from the start cell that shows every
+// The garden fixture as a new game meets it: a walk on Meadow from the start cell that shows every
 // rule of the island through the keys, the same walk undone move by move, and a restart that
 // rebuilds the map from the save files. The walk is the scripts in fixtures/walkthrough.
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ using F = FloorType;
 
 const std::string kScripts = DRIFTWOOD_FIXTURES "/walkthrough/";
 const std::vector<std::string> kRoute = {"1_pond.txt", "2_pair.txt", "3_lane.txt"};
-const std::string kMeadow = DRIFTWOOD_ASSETS "/levels/Meadow.json";
+const std::string kMeadow = DRIFTWOOD_FIXTURES "/garden/Meadow.json";
 
 std::string Route() {
     std::string script;
@@ -100,8 +100,8 @@ class WalkthroughTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(work); }
 
-    // One run of the game on the built-in world; the data folder lives on between runs.
-    RunResult Play(const std::string& script) { return PlayBuiltInWorld(work, data, script); }
+    // One run of the game on the garden fixture; the data folder lives on between runs.
+    RunResult Play(const std::string& script) { return PlayGarden(work, data, script); }
 
     std::string work, data;
 };

@@ -128,13 +128,13 @@ TEST_F(WindowTest, OnAnOpenGlEsContextThePictureIsTheDesktopOne) {
 }
 
 TEST_F(WindowTest, TheOverviewShowsSeaAndCloudNotAVoid) {
-    // The built-in world from a new game: two steps Left and two Down reach the teleport pad,
-    // whose overview zooms out over every island, cleared or not.
+    // The garden from a new game: two steps Left and two Down reach Meadow's teleport pad, whose
+    // overview zooms out over every island, cleared or not.
     ASSERT_EQ(
         Play("overview",
              "wait 0.5\nkey A\nwait 0.4\nkey A\nwait 0.4\nkey S\nwait 0.4\nkey S\nwait 2.5\nscreenshot " +
                  Shot("overview") + "\n",
-             DRIFTWOOD_ASSETS "/levels"),
+             DRIFTWOOD_FIXTURES "/garden"),
         0);
     Picture shot;
     ASSERT_TRUE(shot.Load(Shot("overview")));

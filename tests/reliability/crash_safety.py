@@ -18,9 +18,9 @@ import sys
 import tempfile
 import time
 
-MAPS = ["Meadow", "Pines", "Reef", "Totem"]
+MAPS = ["Landing", "Rollers", "Ferry", "Uprights"]
 
-# The session: walks, pushes, undos and a reset on Meadow and into Pines, with short waits so
+# The session: walks, pushes, undos and a reset on Landing and over its log bridge toward Rollers, with short waits so
 # that the saves of one move and the next crowd together.
 MOVES = ("Right Right Right Right Right Right Right Z Z Left Left Up Up Down Right Z Down Down Left "
          "Left Left Z R Right Right Up Right Right Right Right Z Z Left Down").split()

@@ -182,11 +182,12 @@ class Driver {
         return true;
     }
 
-    // The buttons that move a panel on or close it; any active button when none shows.
+    // The buttons that move a panel on or close it (a box panel closes by a tap on its
+    // backdrop, "BoxTip"); any active button when none shows.
     std::vector<Node*> PanelButtons() {
         std::vector<Node*> all = ActiveButtons(), panel;
         for (Node* n : all)
-            for (const char* name : {"Open", "Accept", "Confirm", "Close"})
+            for (const char* name : {"Open", "Accept", "Confirm", "Close", "BoxTip"})
                 if (n->name() == name) panel.push_back(n);
         return panel.empty() ? all : panel;
     }

@@ -626,7 +626,7 @@ class StarterWorldTest(unittest.TestCase):
     def test_compile_check_mode_agrees(self):
         result = run(COMPILE, "--check")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.strip(), "levels up to date: 5 files")
+        self.assertEqual(result.stdout.strip(), f"levels up to date: {len(self.listing['levels']) + 1} files")
 
     def test_checker_passes(self):
         result = run(CHECK, "assets/levels")
@@ -651,11 +651,14 @@ class StarterWorldTest(unittest.TestCase):
                    if c["floorType"] == ld.DREAM_FRAGMENT}
         self.assertEqual(stories, {0, 1, 2})
         pads = {name for name, _, _, c in self.cells() if c["floorType"] == ld.TRANSMIT}
-        self.assertGreaterEqual(len(pads), 2, "two teleport pads on different islands")
+        self.assertGreaterEqual(len(pads), 4, "teleport pads on four islands")
+        fragments = sorted((c["fragmentInfo"]["type"], c["fragmentInfo"]["id"]) for _, _, _, c in self.cells()
+                           if c["floorType"] == ld.DREAM_FRAGMENT)
+        self.assertEqual(fragments, [(t, i) for t in range(3) for i in range(1, 10)], "every story whole")
 
     def test_maps_and_start(self):
         names = self.listing["levels"]
-        self.assertGreaterEqual(len(names), 4)
+        self.assertGreaterEqual(len(names), 12)
         self.assertIn(1, [self.maps[n]["mapType"] for n in names], "no Totem map")
         self.assertEqual(self.listing["player"]["nowLevel"], names[0])
         self.assertEqual([self.maps[n]["levelIsUnlock"] for n in names], [True] + [False] * (len(names) - 1))
@@ -671,9 +674,16 @@ class StarterWorldTest(unittest.TestCase):
 
     # Log bridges: (map, tree row, tree col, push direction, map reached).
     LOG_BRIDGES = [
-        ("Meadow", 9, 5, "Top", "Reef"),
-        ("Meadow", 5, 10, "Right", "Pines"),
-        ("Reef", 6, 10, "Right", "Totem"),
+        ("Landing", 4, 8, "Right", "Rollers"),
+        ("Rollers", 4, 9, "Right", "Ferry"),
+        ("Ferry", 4, 10, "Right", "Uprights"),
+        ("Uprights", 4, 11, "Right", "Inlet"),
+        ("Harbour", 4, 2, "Left", "Grove"),
+        ("Grove", 4, 2, "Left", "Stumps"),
+        ("Stumps", 4, 2, "Left", "Beacon"),
+        ("Beacon", 4, 2, "Left", "Twins"),
+        ("Twins", 7, 5, "Top", "Temple"),
+        ("Temple", 6, 12, "Right", "Summit"),
     ]
 
     def test_log_bridges_reach_the_next_island(self):
@@ -702,7 +712,7 @@ class StarterWorldTest(unittest.TestCase):
                 self.assertNotIn(log_world, tiles)
 
     # Rafts: (map, inlet row, inlet col, travel direction, map reached).
-    RAFTS = [("Pines", 9, 7, "Top", "Totem")]
+    RAFTS = [("Inlet", 7, 7, "Top", "Harbour")]
 
     def test_raft_reaches_the_next_island(self):
         tiles = world_tiles(self.maps)

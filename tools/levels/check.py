@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks a level folder the way the game will read it: levels.json and one <Name>.json per map.
 
-    python3 tools/levels/check.py [FOLDER]        (default: assets/levels)
+    python3 tools/levels/check.py [--whole-game] [FOLDER]   (default: assets/levels); --whole-game
+                                                  also wants every story whole and pads on 4 islands
 
 Prints "levels ok: N maps" and exits 0 when the folder is consistent; otherwise lists every
 problem, each naming the file (and the row and column of the cell), and exits 1.
@@ -410,13 +411,47 @@ def check_folder(folder):
     return order, problems + world
 
 
+STORY_NAMES = ("Horse", "Help", "Bread")
+STORY_LENGTH = 9
+MIN_PADS = 4
+
+
+def check_whole_game(order, raws):
+    """What a whole game needs beyond a sound world: every story's fragments 1 to 9 and teleport
+    pads on at least four islands."""
+    problems = []
+    found = {t: set() for t in range(len(STORY_NAMES))}
+    pads = set()
+    for name in order:
+        raw = raws.get(name) or {}
+        for row in raw.get("allFloor", []):
+            for c in row.get("nowRow", []):
+                if c.get("defaultFloorType") == ld.DREAM_FRAGMENT:
+                    info = c.get("fragmentInfo", {})
+                    found.setdefault(info.get("type"), set()).add(info.get("id"))
+                if c.get("defaultFloorType") == ld.TRANSMIT:
+                    pads.add(name)
+    for t, story in enumerate(STORY_NAMES):
+        missing = sorted(set(range(1, STORY_LENGTH + 1)) - found[t])
+        if missing:
+            problems.append(Problem(LIST_FILE, f"story {story} has no fragment {', '.join(map(str, missing))}"))
+    if len(pads) < MIN_PADS:
+        problems.append(Problem(LIST_FILE, f"teleport pads on {len(pads)} islands; a whole game has them on "
+                                f"at least {MIN_PADS}"))
+    return problems
+
+
 def main(argv):
     args = argv[1:]
+    whole = "--whole-game" in args
+    args = [a for a in args if a != "--whole-game"]
     if len(args) > 1 or (args and args[0] in ("-h", "--help")):
         print(__doc__.strip())
         return 0 if args and args[0] in ("-h", "--help") else 2
     folder = args[0] if args else os.path.join("assets", "levels")
     order, problems = check_folder(folder)
+    if whole and not problems:
+        problems = check_whole_game(order, load_folder(folder)[2])
     if problems:
         for p in problems:
             print(p.format(folder), file=sys.stderr)

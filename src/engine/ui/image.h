@@ -19,6 +19,9 @@ class Image : public GraphicOf<Image> {
     // (a round button in a square rectangle). Needs the alpha lookup below.
     float alphaHitThreshold = 0.0f;
     bool preserveAspect = false;
+    // Above 0, a 9-slice: this many sprite pixels on every side keep their size (corners,
+    // rims) while the middle stretches, so one panel picture fits any rectangle.
+    float sliceBorder = 0.0f;
 
     // The sprite's alpha at a point given as a fraction of the sprite (0 to 1 from the bottom
     // left); null when the sprite is unknown. Set by whoever loads sprite pixels; without it,

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/tween/tweens.h"
+#include "game/ads/ads_manager.h"
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
@@ -20,9 +21,6 @@ namespace dw {
 void RecordCellsBackOnUndo(const std::vector<std::pair<MapController*, FloorInfo>>& cells);
 
 namespace {
-
-// The interstitial advert after a first visit; the ad dispatcher comes with the advert issue.
-void ShowSwitchLevelAdvertWhenLoaded() {}
 
 template <class P>
 void CallClearForOrWar(P& pm) {
@@ -126,7 +124,7 @@ void PlayerManager::SwitchLevel() {
         LocalData::SetGameCount(LocalData::gameCount + 1);
         ClearForOrWarOf(*this);
         SaveLevelAnim(0);
-        if (LocalData::gameCount >= 3) ShowSwitchLevelAdvertWhenLoaded();
+        if (LocalData::gameCount >= 3) AdsManager::ShowInterstitialWhenLoaded(InterstitialType::SwitchLevel);
     }
     gm->SetPlayerNowInfo(nowX, nowY, map->mapName());
     tempX = nowX;

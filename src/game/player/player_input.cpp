@@ -3,8 +3,10 @@
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
+#include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/undo/command_manager.h"
@@ -25,9 +27,11 @@ void Undo() {
     if (auto* commands = CommandManager::Instance()) commands->RevocationCommand();
 }
 
-// The reset button pays with a rewarded advert; the ad dispatcher comes with the advert work.
+// The reset button pays with a rewarded advert; the map resets when it has been watched.
 void RequestResetThroughAdvert() {
-    Log::Info("The reset advert is not available yet");
+    auto* gm = GameManager::Instance();
+    if (gm && !gm->playerIsMove) return;
+    if (auto* ads = AdsManager::Instance(); ads && ads->isLoaded) ads->ShowRewardedAd(ShowAdType::Reset);
 }
 
 }  // namespace
@@ -60,6 +64,11 @@ void PlayerManager::OnSingletonAwake() {
 
 void PlayerManager::OnSingletonDestroy() {
     if (UndoSubject::Current() == this) UndoSubject::SetCurrent(nullptr);
+    // A scene change can come in the middle of a move: its completions refer to this
+    // controller and must not run after it is gone.
+    if (nowTrunkAnim) nowTrunkAnim->Kill(false);
+    if (move) move->Kill(false);
+    TweenManager::Kill(static_cast<const void*>(this));
     // The display outlives this scene; its buttons must not call a controller that is gone.
     for (Button* b : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
         if (b) b->onClick.RemoveAllListeners();

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/world.h"
+#include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/collection/skin_manager.h"
 #include "game/fog/for_or_war.h"
@@ -73,6 +74,8 @@ void RegisterMainScene() {
     SceneManager::Register("Main", [] {
         // The language is decided before the display exists, when the game starts here.
         LanguageManager::Ensure();
+        // A game started here, past the loading scene, needs its advert dispatcher too.
+        AdsManager::Ensure();
         const std::string folder =
             MainSceneSettings::levelsFolder.empty() ? BuiltInLevelsFolder() : MainSceneSettings::levelsFolder;
         BuildMainScene(LoadLevelList(folder).value_or(LevelList{}));

@@ -136,7 +136,7 @@ void BuildBoxTip(Node* root, MenuManager* menu, const LanguageData& texts) {
     Node* panel = At(root, collection_paths::kBoxTip, kCentre, Vec2(0, -1100), Vec2(780, 560));
     MakeButton(panel, kPanel);
     Node* band = At(panel, "TitleBand", kTop, Vec2(0, -55), Vec2(780, 110));
-    Fill(band, kWoodDark, false);
+    Panel(band, kWoodDark, false);
     Label(band, "Title", texts.boxTitle, 48, kInkLight);
 
     Node* unused = Cover(panel, "Unused");
@@ -161,9 +161,9 @@ void BuildReward(Node* root, MenuManager* menu, const LanguageData& texts) {
     Node* panel = At(root, collection_paths::kReward, kCentre, Vec2(0, -1200), Vec2(1920, 1080));
     Fill(panel, Color(0.05f, 0.07f, 0.10f, 0.45f));  // holds taps off the world
     Node* content = At(panel, "Content", kCentre, Vec2(0, 0), Vec2(1400, 620));
-    Fill(content, kPanel);
+    Panel(content, kPanel);
     Node* band = At(content, "TitleBand", kTop, Vec2(0, -55), Vec2(1400, 110));
-    Fill(band, kWoodDark, false);
+    Panel(band, kWoodDark, false);
     Label(band, "Title", texts.boxTitle, 48, kInkLight);
 
     Node* list = At(content, "ArticleList", kCentre, Vec2(0, 10), Vec2(1296, 150));

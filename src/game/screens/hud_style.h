@@ -18,6 +18,7 @@ namespace hud_sprites {
 inline constexpr const char* kPanelWood = "panel_wood";
 inline constexpr const char* kPanelPainted = "panel_painted";
 inline constexpr const char* kPanelRound = "panel_round";
+inline constexpr const char* kPanelPlain = "panel_plain";  // pale, tinted by the widget's colour
 inline constexpr const char* kBag = "icon_bag";
 inline constexpr const char* kBook = "icon_book";
 inline constexpr const char* kShirt = "icon_shirt";
@@ -26,6 +27,7 @@ inline constexpr const char* kReset = "icon_reset";
 inline constexpr const char* kUndo = "icon_undo";
 inline constexpr const char* kArrow = "icon_arrow";  // points up; turned for the other ways
 inline constexpr const char* kHome = "icon_home";
+inline constexpr const char* kClose = "icon_close";
 }  // namespace hud_sprites
 
 // Makes `node` a button: a "Face" child showing the panel (it takes the taps), and under it an

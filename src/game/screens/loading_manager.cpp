@@ -4,6 +4,7 @@
 #include "engine/scene_manager.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui.h"
+#include "game/ads/ads_manager.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
 #include "game/screens/language_manager.h"
@@ -31,6 +32,7 @@ std::string LoadingManager::LogoSprite() {
 
 void LoadingManager::Start() {
     ReadStartFlags();
+    AdsManager::Ensure();
     Time::SetTargetFrameRate(60);
     Timers::StartRoutine(this, LoadRoutine());
     if (logo) logo->sprite = LogoSprite();

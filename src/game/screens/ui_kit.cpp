@@ -1,6 +1,11 @@
 #include "game/screens/ui_kit.h"
 
+#include "game/screens/hud_style.h"
+
 namespace dw::ui_kit {
+
+// Sprite pixels of panel_plain's rim, rounded corner and shadow, kept whole by the 9-slice.
+constexpr float kPanelBorder = 44.0f;
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
     auto* rect = n->AddComponent<RectTransform>();
@@ -32,6 +37,13 @@ Image* Fill(Node* n, Color color, bool catchesPointer) {
     return image;
 }
 
+Image* Panel(Node* n, Color color, bool catchesPointer) {
+    Image* image = Fill(n, color, catchesPointer);
+    image->sprite = hud_sprites::kPanelPlain;
+    image->sliceBorder = kPanelBorder;
+    return image;
+}
+
 Text* Label(Node* parent, const char* name, std::string text, int fontSize, Color color,
             TextAnchor alignment) {
     Node* n = parent->CreateChild(name);
@@ -47,7 +59,8 @@ Text* Label(Node* parent, const char* name, std::string text, int fontSize, Colo
 
 Button* MakeButton(Node* n, Color color) {
     auto* button = n->AddComponent<Button>();
-    button->targetGraphic = Fill(n, color);
+    button->targetGraphic = Panel(n, color);
+    n->AddComponent<PressFeedback>()->faces.push_back(n);
     return button;
 }
 
@@ -71,13 +84,14 @@ ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
     f.content = f.screen->CreateChild("Content");
     Place(f.content, kCentre, Vec2(0, -20), panelSize);
     f.content->SetLocalScale(Vec3(0.0f));
-    Fill(f.content, kPanel);
+    Panel(f.content, kPanel);
     Node* band = f.content->CreateChild("TitleBand");
     Place(band, kTop, Vec2(0, 0), Vec2(panelSize.x, 110), kTop);
-    Fill(band, kWoodDark, false);
+    Panel(band, kWoodDark, false);
     f.title = Label(band, "Title", "", 48, kInkLight);
-    f.close = TextButton(f.content, "Close", kTopRight, Vec2(-10, -10), Vec2(90, 90), "×", 64, kWood, kInk);
-    f.close->GetComponent<RectTransform>()->SetPivot(kTopRight);
+    f.close = f.content->CreateChild("Close");
+    Place(f.close, kTopRight, Vec2(-10, -10), Vec2(90, 90), kTopRight);
+    StyleButton(f.close, hud_sprites::kPanelRound, hud_sprites::kClose, kInk, 0.0f, 0.5f);
     return f;
 }
 

@@ -31,9 +31,12 @@ RectTransform* Stretch(Node* n, float inset = 0.0f);
 // A rectangle spanning fractions of the parent.
 RectTransform* Span(Node* n, Vec2 anchorMin, Vec2 anchorMax);
 Image* Fill(Node* n, Color color, bool catchesPointer = true);
+// Like Fill, drawn as the display's painted wooden panel (rounded, with a soft shadow) in `color`.
+Image* Panel(Node* n, Color color, bool catchesPointer = true);
 // A label filling its parent; labels never take taps from the control under them.
 Text* Label(Node* parent, const char* name, std::string text, int fontSize, Color color,
             TextAnchor alignment = TextAnchor::MiddleCenter);
+// A panel button that squashes while held and springs back on a click, as on the display.
 Button* MakeButton(Node* n, Color color);
 // A child button with a centred label.
 Node* TextButton(Node* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, std::string text,

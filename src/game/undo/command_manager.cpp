@@ -1,5 +1,6 @@
 #include "game/undo/command_manager.h"
 
+#include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/persistence/local_data.h"
 #include "game/undo/undo_subject.h"
@@ -9,11 +10,6 @@ namespace dw {
 void CommandManager::ExecuteCommand(std::shared_ptr<BaseCommand> baseCommand) {
     if (baseCommand) commandStack.push_back(std::move(baseCommand));
 }
-
-namespace {
-// The interstitial advert after many undos; the ad dispatcher comes with the advert issue.
-void MaybeShowRevokeAdvert() {}
-}  // namespace
 
 void CommandManager::RevocationCommand() {
     auto* gm = GameManager::Instance();
@@ -25,7 +21,8 @@ void CommandManager::RevocationCommand() {
     commandStack.pop_back();
     record->RevocationCommand();
     if (player) player->EndUndo();
-    if (LocalData::gameRevokeCount >= kRevokeAdvertCount) MaybeShowRevokeAdvert();
+    if (LocalData::gameRevokeCount >= kRevokeAdvertCount)
+        AdsManager::ShowInterstitialWhenLoaded(InterstitialType::Revoke);
 }
 
 }  // namespace dw

@@ -207,7 +207,15 @@ def icon_home(x, y):
     return max(min(roof, walls, chimney), -door)
 
 
+def icon_close(x, y):
+    # A cross of two rounded bars.
+    a = segment(x, y, -0.5, -0.5, 0.5, 0.5, 0.13)
+    b = segment(x, y, -0.5, 0.5, 0.5, -0.5, 0.13)
+    return min(a, b)
+
+
 ICONS = {
+    "icon_close": icon_close,
     "icon_bag": icon_bag,
     "icon_book": icon_book,
     "icon_shirt": icon_shirt,
@@ -231,7 +239,7 @@ def draw_icon(shape):
 # ---- Panels: rounded painted wood with a soft shadow -------------------------------------
 
 
-def draw_panel(base, rim, grain_strength, radius=0.34):
+def draw_panel(base, rim, grain_strength, radius=0.34, grooves=True):
     def shade(x, y, pixel):
         d = box(x, y, 0, 0.04, 0.86, 0.84, radius)
         # Soft shadow below and a little to the right.
@@ -243,7 +251,7 @@ def draw_panel(base, rim, grain_strength, radius=0.34):
             return out
         # Planks: three boards with grooves, grain waving along them.
         board = (y + 0.8) / 1.68 * 3.0
-        groove = smooth(0.06, 0.0, abs(board - round(board))) if 0.3 < board < 2.7 else 0.0
+        groove = smooth(0.06, 0.0, abs(board - round(board))) if grooves and 0.3 < board < 2.7 else 0.0
         grain = math.sin(x * 9.0 + 2.4 * math.sin(y * 7.0 + math.floor(board) * 1.7)) * 0.5 + 0.5
         k = 1.0 - grain_strength * grain - 0.22 * groove
         # Bevel: lighter near the top edge, darker near the bottom edge, rim band.
@@ -337,6 +345,9 @@ def main():
     save("panel_wood", (160, 160), draw_panel((0.93, 0.80, 0.60), (0.62, 0.42, 0.24), 0.08))
     save("panel_painted", (160, 160), draw_panel((0.36, 0.58, 0.50), (0.2, 0.36, 0.32), 0.05))
     save("panel_round", (160, 160), draw_panel((0.93, 0.80, 0.60), (0.62, 0.42, 0.24), 0.08, radius=0.86))
+    # Pale painted wood for the screens: tinted by the widget's colour, drawn 9-sliced, so no
+    # grooves (the middle stretches).
+    save("panel_plain", (160, 160), draw_panel((0.98, 0.97, 0.95), (0.74, 0.70, 0.66), 0.04, grooves=False))
     save("switch_button", (128, 128), draw_switch)
     # The banks are about as wide as 0.8 of a landscape screen and as tall as it.
     left = render((448, 312), draw_cloud())
