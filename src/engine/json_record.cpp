@@ -101,6 +101,14 @@ inline bool WordNeedsEscape(std::uint64_t w) {
     return (below0x20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) != 0;
 }
 
+// Keys are short field names: a byte loop beats a call to memcmp, which was a tenth of a load.
+inline bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 void AppendString(std::string& out, std::string_view s) {
@@ -234,9 +242,9 @@ bool ObjectView::Find(std::string_view key, Value& out) {
         return true;
     };
     for (auto it = cursor; it != end; ++it)
-        if (it.key_equals(key)) return take(it);
+        if (SameKey(it.key(), key)) return take(it);
     for (auto it = ValueAccess::Load<Iterator>(begin_); it != cursor; ++it)
-        if (it.key_equals(key)) return take(it);
+        if (SameKey(it.key(), key)) return take(it);
     return false;
 }
 
