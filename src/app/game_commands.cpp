@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/json_text.h"
 #include "app/scene_dump.h"
 #include "engine/log.h"
 #include "engine/ui/event_system.h"
@@ -17,18 +18,8 @@ namespace dw {
 
 namespace {
 
-std::string Bool(bool b) {
-    return b ? "true" : "false";
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out + "\"";
-}
+using json_text::Bool;
+using json_text::Quote;
 
 template <class Get>
 std::string Grid(const MapController& map, Get get) {

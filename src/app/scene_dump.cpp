@@ -1,5 +1,6 @@
 #include "app/scene_dump.h"
 
+#include "app/json_text.h"
 #include "engine/renderer.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/ui.h"
@@ -16,22 +17,8 @@ namespace dw {
 
 namespace {
 
-std::string Bool(bool b) {
-    return b ? "true" : "false";
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out + "\"";
-}
+using json_text::Bool;
+using json_text::Quote;
 
 std::string Number(float v) {
     return std::to_string(v);
