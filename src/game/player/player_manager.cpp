@@ -6,6 +6,16 @@
 
 namespace dw {
 
+namespace {
+
+// A log lying on land, small or big, along either axis.
+bool IsLyingLog(FloorType type) {
+    return type == FloorType::HorizontalSmallTrunk || type == FloorType::VerticalSmallTrunk ||
+           type == FloorType::HorizontalBigTrunk || type == FloorType::VerticalBigTrunk;
+}
+
+}  // namespace
+
 void PlayerManager::InitInfo() {
     centralAxisData.clear();
     centralAxisFloorInfo.clear();
@@ -48,50 +58,26 @@ void PlayerManager::InitInfo() {
 }
 
 void PlayerManager::SetStandingFlagsFromCell() {
-    isStump = isRaft = isTrunk = isHorizontalWaterTrunk = isVerticalWaterTrunk = false;
     const FloorInfo* cell = nowMap ? nowMap->Find(nowX, nowY) : nullptr;
-    switch (cell ? cell->Type : FloorType::Water) {
-        case FloorType::Stump:
-            isStump = true;
-            break;
-        case FloorType::Raft:
-            isRaft = true;
-            break;
-        case FloorType::HorizontalWaterTrunk:
-            isHorizontalWaterTrunk = true;
-            break;
-        case FloorType::VerticalWaterTrunk:
-            isVerticalWaterTrunk = true;
-            break;
-        case FloorType::HorizontalSmallTrunk:
-        case FloorType::VerticalSmallTrunk:
-        case FloorType::HorizontalBigTrunk:
-        case FloorType::VerticalBigTrunk:
-            isTrunk = true;
-            break;
-        default:
-            break;
-    }
+    const FloorType type = cell ? cell->Type : FloorType::Water;
+    isStump = type == FloorType::Stump;
+    isRaft = type == FloorType::Raft;
+    isHorizontalWaterTrunk = type == FloorType::HorizontalWaterTrunk;
+    isVerticalWaterTrunk = type == FloorType::VerticalWaterTrunk;
+    isTrunk = IsLyingLog(type);
 }
 
 void PlayerManager::RestoreStandingFlagsFromCell() {
     const FloorInfo* cell = nowMap ? nowMap->Find(nowX, nowY) : nullptr;
-    switch (cell ? cell->Type : FloorType::Water) {
-        case FloorType::Stump:
-            isStump = true;
-            break;
-        case FloorType::HorizontalSmallTrunk:
-        case FloorType::VerticalSmallTrunk:
-        case FloorType::HorizontalBigTrunk:
-        case FloorType::VerticalBigTrunk:
-            isTrunk = true;
-            break;
-        default:
-            SetStandingFlagsFromCell();
-            return;
+    const FloorType type = cell ? cell->Type : FloorType::Water;
+    if (type != FloorType::Stump && !IsLyingLog(type)) {
+        SetStandingFlagsFromCell();
+        return;
     }
     // A player who climbed from a stump onto a log stands on both; only a raft or a floating log
     // under the player contradicts the cell.
+    if (type == FloorType::Stump) isStump = true;
+    if (IsLyingLog(type)) isTrunk = true;
     isRaft = isHorizontalWaterTrunk = isVerticalWaterTrunk = false;
 }
 

@@ -10,6 +10,7 @@
 #include "game/persistence/config.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/cloud_anim_controller.h"
+#include "game/screens/hud_layout.h"
 #include "game/screens/language_manager.h"
 
 namespace dw {
@@ -18,6 +19,17 @@ void RegisterFlowScenes() {
     SceneManager::Register("Loading", [] { BuildLoadingScene(); });
     SceneManager::Register("Home", [] { BuildHomeScene(); });
     SceneManager::Register("Plot", [] { BuildPlotScene(); });
+}
+
+Node* CreateSceneCanvas(const char* name, int sortingOrder) {
+    Node* root = World::Get().CreateRoot(name);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = Vec2(1920, 1080);
+    canvas->matchWidthOrHeight = 1.0f;
+    canvas->minimumWidth = kHudMinimumWidth;
+    canvas->sortingOrder = sortingOrder;
+    root->AddComponent<RectTransform>();
+    return root;
 }
 
 void CreateSceneServices() {

@@ -23,6 +23,10 @@ PlotManager* BuildPlotScene();
 // through the scene's main camera. The islands' fog is not drawn outside the main scene.
 void CreateSceneServices();
 
+// A screen canvas for a scene's own controls, laid out like the display (reference 1920 x 1080,
+// scaled by the height, never narrower than the display's minimum width).
+Node* CreateSceneCanvas(const char* name, int sortingOrder);
+
 // A text of the current language from a table of the three (Chinese, English, Arabic).
 const char* InLanguage(const char* const (&texts)[3]);
 

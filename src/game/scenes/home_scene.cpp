@@ -157,13 +157,7 @@ Node* BuildPlotTransmit(Node* home, TemplateStore& store) {
 void BuildHomeCanvas(HomeManager* manager) {
     static const char* const kOut[] = {"出门", "Go outside", "اخرج"};
     static const char* const kEnding[] = {"梦的尽头", "Dream's end", "نهاية الحلم"};
-    Node* root = World::Get().CreateRoot("HomeCanvas");
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->referenceResolution = Vec2(1920, 1080);
-    canvas->matchWidthOrHeight = 1.0f;
-    canvas->minimumWidth = kHudMinimumWidth;
-    canvas->sortingOrder = 5;
-    root->AddComponent<RectTransform>();
+    Node* root = CreateSceneCanvas("HomeCanvas", 5);
 
     auto button = [&](const char* name, Vec2 anchor, Vec2 position, const char* icon, float turn,
                       const char* label) {

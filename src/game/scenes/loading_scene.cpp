@@ -13,13 +13,8 @@ using namespace ui_kit;
 
 LoadingManager* BuildLoadingScene() {
     CreateSceneServices();
-    Node* root = World::Get().CreateRoot("LoadingCanvas");
+    Node* root = CreateSceneCanvas("LoadingCanvas", 0);
     root->SetActive(false);
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->referenceResolution = Vec2(1920, 1080);
-    canvas->matchWidthOrHeight = 1.0f;
-    canvas->minimumWidth = kHudMinimumWidth;
-    root->AddComponent<RectTransform>();
     Node* background = root->CreateChild("Background");
     Stretch(background);
     Fill(background, Color(0.20f, 0.52f, 0.62f, 1.0f), false);

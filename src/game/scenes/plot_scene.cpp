@@ -52,13 +52,7 @@ Node* BuildCar(Node* plot, TemplateStore& store) {
 
 // Over the room: the way home, and the black ending screen with its text, both transparent.
 Node* BuildPlotCanvas(PlotManager* manager) {
-    Node* root = World::Get().CreateRoot("PlotCanvas");
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->referenceResolution = Vec2(1920, 1080);
-    canvas->matchWidthOrHeight = 1.0f;
-    canvas->minimumWidth = kHudMinimumWidth;
-    canvas->sortingOrder = 5;
-    root->AddComponent<RectTransform>();
+    Node* root = CreateSceneCanvas("PlotCanvas", 5);
 
     Node* home = root->CreateChild("GotoHomeBtn");
     ui_kit::Place(home, {0, 1}, {115, -105}, {150, 150});
