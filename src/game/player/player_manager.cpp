@@ -57,6 +57,18 @@ void PlayerManager::InitInfo() {
     }
 }
 
+void PlayerManager::SeatOnCell(MapController* map, int x, int y) {
+    nowMap = map;
+    nowX = x;
+    nowY = y;
+    InitInfo();
+    // A player who quit standing on a raft, a log or a stump stands on it again.
+    SetStandingFlagsFromCell();
+    const Vec3 origin = map->node()->position();
+    const float height = map->InGrid(x, y) && map->At(x, y).Type == FloorType::Stump ? 0.75f : 0.5f;
+    node()->SetLocalPosition({origin.x + y, origin.y + height, origin.z + x});
+}
+
 void PlayerManager::SetStandingFlagsFromCell() {
     const FloorInfo* cell = nowMap ? nowMap->Find(nowX, nowY) : nullptr;
     const FloorType type = cell ? cell->Type : FloorType::Water;
