@@ -286,6 +286,10 @@ class CompileErrorTest(unittest.TestCase):
         ("pad facing a rock", dict(grid="4 ~~~~~\n3 ~p#.~\n2 ~.t.~\n1 ~...~\n0 ~~~~~\n"),
          "src/Isle.txt:8: row 3, column 1: teleport pad: the player arrives on the cell to its right "
          "(column 2), which is a rock, not open ground"),
+        ("two pads of one name", dict(grid="4 ~~~~~\n3 ~p..~\n2 ~.t.~\n1 ~p..~\n0 ~~~~~\n",
+                                      notes="at 3 1 tile 2\nat 1 1 tile 2\n"),
+         "src/Isle.txt:8: row 3, column 1: teleport pad's cell node is named Floor_2_1 like the pad on "
+         "row 1, whose switch button is found first: pin one pad's tile to another variant"),
         ("centre far away", dict(header="map Isle\nstyle Default\nposition 200 0 0\nstart 2 1\n"
                                  "unlocked yes\n"),
          "src/Isle.txt:3: row 2, column 2: the map's centre (its middle cell) lies at world x 202, z 2, "
