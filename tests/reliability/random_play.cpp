@@ -194,13 +194,13 @@ class Driver {
     }
 
     // The buttons that move a panel on or close it (a box panel closes by a tap on its
-    // backdrop, "BoxTip"); any active button when none shows.
+    // backdrop, "BoxTip").
     std::vector<Node*> PanelButtons() {
-        std::vector<Node*> all = ActiveButtons(), panel;
-        for (Node* n : all)
+        std::vector<Node*> panel;
+        for (Node* n : ActiveButtons())
             for (const char* name : {"Open", "Accept", "Confirm", "Close", "BoxTip"})
                 if (n->name() == name) panel.push_back(n);
-        return panel.empty() ? all : panel;
+        return panel;
     }
 
     std::vector<Node*> SwitchButtons() {
@@ -217,7 +217,16 @@ class Driver {
         for (int guard = 0; guard < 1200 && failure_.empty(); ++guard) {
             if (!Gm()) return;
             // A panel that holds input (a box, a reward) waits for a tap, as a player gives one.
-            if (guard % 30 == 29) Tap(Gm()->isDragScreen ? SwitchButtons() : PanelButtons());
+            // With no panel up any button gets the tap; it may be a move of its own (a
+            // direction, a reset), which an undo-all check cannot count on.
+            if (guard % 30 == 29) {
+                if (Gm()->isDragScreen)
+                    Tap(SwitchButtons());
+                else if (auto panel = PanelButtons(); !panel.empty())
+                    Tap(panel);
+                else if (Tap(ActiveButtons()))
+                    ++strayTaps_;
+            }
             if (!Gm()) return;  // the tap left the main scene
             if (Gm()->playerIsMove && !Gm()->isDragScreen) {
                 // A trunk may still fall or roll with input open; wait until the tweens that end
@@ -383,6 +392,7 @@ class Driver {
         const Board before = Capture();
         const auto poses = Poses();
         const int pickups = Pickups();
+        const long stray = strayTaps_;
         const size_t base = Records();
         size_t lowest = base;
         static const Key kMoves[] = {Key::W, Key::A, Key::S, Key::D};
@@ -393,13 +403,13 @@ class Driver {
             if (!Gm()) return;
             lowest = std::min(lowest, Records());
         }
-        if (!failure_.empty() || Pickups() != pickups || lowest < base) return;
+        if (!failure_.empty() || Pickups() != pickups || lowest < base || strayTaps_ != stray) return;
         while (Records() > base && failure_.empty()) {
             Press(Key::Z);
             Settle(1);
         }
         Settle(30);
-        if (!failure_.empty()) return;
+        if (!failure_.empty() || strayTaps_ != stray) return;
         ++undoChecks_;
         const std::string diff = before.Diff(Capture(), options_.known, false);
         if (!diff.empty())
@@ -445,6 +455,7 @@ class Driver {
     long restarts_ = 0;
     long undoChecks_ = 0;
     long taps_ = 0;
+    long strayTaps_ = 0;
     long awaySteps_ = 0;
     long trips_ = 0;
     bool watchingSceneEnd_ = false;
