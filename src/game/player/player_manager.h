@@ -197,6 +197,9 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
                              const dw::RollTrunkData& rollTrunkData2, int adjoinType, bool isBig,
                              float delay);
     void SetDefaultStatus(MapController* mapController, int targetX, int targetY);
+    // A trip to another scene may come in the middle of a move, or before its delayed save:
+    // the move ends where it would have and is saved (scene_saving.cpp).
+    void SaveBeforeSceneEnds();
     void SaveDataHandle(const std::vector<Node*>& nowData, const std::vector<FloorInfo*>& nowFloorInfo,
                         TreeObjectType objectType);
 

@@ -154,8 +154,15 @@ void Felled(PlayerManager& pm, const TreePush& push) {
     push.pushed.Type = push.remainder;
 }
 
-void FallIntoWater(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+// What lies where the object comes down is taken first; a big tree's crown covers the cell
+// beyond the landing cell too.
+void TakeItemsUnder(PlayerManager& pm, const MoveContext& context, const TreePush& push) {
     pm.GetItems(push.landing);
+    if (push.isBig) pm.GetItems(pm.GetTargetFloorType(context, push.distance + 1));
+}
+
+void FallIntoWater(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    TakeItemsUnder(pm, context, push);
     RecordFall(pm, context, push);
     pm.MoveObject(context, push.axis);
     pm.FallWater(push.axis, 0.35f);
@@ -163,7 +170,7 @@ void FallIntoWater(PlayerManager& pm, MoveContext& context, const TreePush& push
 }
 
 void FallOntoGround(PlayerManager& pm, MoveContext& context, const TreePush& push) {
-    pm.GetItems(push.landing);
+    TakeItemsUnder(pm, context, push);
     RecordFall(pm, context, push);
     context.moveTrunk.y = push.groundLift;
     pm.MoveObject(context, push.axis);
@@ -238,6 +245,7 @@ void FallOntoFloatingTrunk(PlayerManager& pm, MoveContext& context, const TreePu
         pm.SetBigTreeChildFloorInfo(context, push.axis);
         // Recorded with the rest, and written only once the record is made.
         second = &pm.GetTargetFloorType(context, push.distance + 1);
+        pm.GetItems(*second);
         recorder.AddAfter(*second);
     }
     const RollTrunkType rollAxis = context.Rows() ? RollTrunkType::X : RollTrunkType::Y;
