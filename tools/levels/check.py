@@ -185,6 +185,13 @@ def _cell_faults(level, i, j, c):
         elif level.cell(*right)["floorType"] != ld.NORMAL or level.cell(*right)["floorStyle"] == 0:
             yield (f"teleport pad: the player arrives on the cell to its right (column {j + 1}), "
                    f"which is {_describe(level.cell(*right))}, not open ground")
+        # Cell nodes are named by style and column only, and a pad's switch button is found by
+        # that name (scripts, the solver): a lower pad of the same name would answer instead.
+        twin = [r for r in range(i) if level.cell(r, j)["floorStyle"] == style
+                and level.cell(r, j)["defaultFloorType"] == ld.TRANSMIT]
+        if style != 0 and twin:
+            yield (f"teleport pad's cell node is named Floor_{style}_{j} like the pad on row {twin[0]}, "
+                   f"whose switch button is found first: pin one pad's tile to another variant")
     if dft in ld.TREE_TYPES:
         falls = _falls_off(level, i, j, 2 if dft == ld.BIG_TREE else 1)
         if falls:

@@ -92,7 +92,10 @@ void PlayerManager::Update() {
     if (Input::GetKeyDown(Key::A) || Input::GetKeyDown(Key::LeftArrow)) RoleMove(PlayerDirection::Left);
     if (Input::GetKeyDown(Key::D) || Input::GetKeyDown(Key::RightArrow)) RoleMove(PlayerDirection::Right);
     if (Input::GetKeyDown(Key::Z)) Undo();
-    if (Input::GetKeyDown(Key::R)) ResetCurrentMapAnim();
+    if (Input::GetKeyDown(Key::R)) {
+        NoviceGuidePanel::Report("Reset");
+        ResetCurrentMapAnim();
+    }
 }
 
 void PlayerManager::PlayerRotate() {
