@@ -286,6 +286,10 @@ class CompileErrorTest(unittest.TestCase):
         ("pad facing a rock", dict(grid="4 ~~~~~\n3 ~p#.~\n2 ~.t.~\n1 ~...~\n0 ~~~~~\n"),
          "src/Isle.txt:8: row 3, column 1: teleport pad: the player arrives on the cell to its right "
          "(column 2), which is a rock, not open ground"),
+        ("big tree falling into a rock",
+         dict(grid="6 ~~~~~~~\n5 ~.....~\n4 ~.....~\n3 ~.T.#.~\n2 ~.....~\n1 ~.....~\n0 ~~~~~~~\n"),
+         "src/Isle.txt:10: row 3, column 2: big tree pushed Right would lay its far half on a rock "
+         "(row 3, column 4)"),
         ("two pads of one name", dict(grid="4 ~~~~~\n3 ~p..~\n2 ~.t.~\n1 ~p..~\n0 ~~~~~\n",
                                       notes="at 3 1 tile 2\nat 1 1 tile 2\n"),
          "src/Isle.txt:8: row 3, column 1: teleport pad's cell node is named Floor_2_1 like the pad on "

@@ -197,6 +197,9 @@ def _cell_faults(level, i, j, c):
         if falls:
             kind = "big tree" if dft == ld.BIG_TREE else "small tree"
             yield f"{kind} can fall off the map: " + "; ".join(falls)
+    if dft == ld.BIG_TREE:
+        for lands in _far_half_faults(level, i, j):
+            yield lands
     saved = _saved_play(c)
     if saved:
         yield "saved play in a starting level: " + ", ".join(saved)
@@ -216,6 +219,23 @@ def _falls_off(level, i, j, length):
                 falls.append(f"pushed {name} it would land on {where}")
                 break
     return falls
+
+
+# A big tree falls when the cell next to it is open; the rules never look at the second cell,
+# so the far half would lie over whatever stands there (a rock, a tree, a box) or cover an item
+# without taking it.
+_OPEN_FOR_A_FALL = (ld.WATER, ld.NORMAL, ld.DREAM_FRAGMENT, ld.ARTICLE)
+
+
+def _far_half_faults(level, i, j):
+    for name, di, dj in _DIRECTIONS:
+        near, far = (i + di, j + dj), (i + 2 * di, j + 2 * dj)
+        if not level.inside(*far):
+            continue
+        if level.cell(*near)["floorType"] in _OPEN_FOR_A_FALL and \
+                level.cell(*far)["floorType"] not in (ld.WATER, ld.NORMAL):
+            yield (f"big tree pushed {name} would lay its far half on {_describe(level.cell(*far))} "
+                   f"(row {far[0]}, column {far[1]})")
 
 
 def _saved_play(c):

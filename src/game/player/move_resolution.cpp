@@ -145,6 +145,9 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     if ((gm && !gm->playerIsMove) || !nowMap) return;
     NoviceGuidePanel::Report("Move");
     MoveContext context = BeginMove(direction);
+    // The last move's logs come to rest first: ending its player tweens may run its save,
+    // which must find them where they stop, not in the air.
+    KillTrunkAnim();
     if (!nowMap->InGrid(context.targetX, context.targetY)) {
         // The crossing is found from the cell the player stands on, not from where a quick
         // previous step has drawn it so far.
