@@ -162,9 +162,9 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
 }
 
 void PlayerManager::MoveNormal(MoveContext& context) {
-    const PlayerDirection d = context.direction;
-    if ((isHorizontalWaterTrunk && AlongRows(d)) ||
-        (isVerticalWaterTrunk && !AlongRows(d) && d != PlayerDirection::Stop)) {
+    const PlayerDirection direction = context.direction;
+    if ((isHorizontalWaterTrunk && AlongRows(direction)) ||
+        (isVerticalWaterTrunk && !AlongRows(direction) && direction != PlayerDirection::Stop)) {
         SwitchAnimation("LogRollIdle", 0);
         return;
     }
@@ -217,14 +217,14 @@ void PlayerManager::MoveWater(MoveContext& context) {
 }
 
 bool PlayerManager::TargetInGrid(const MoveContext& context, int distance) const {
-    const GridStep s = context.Step();
+    const GridStep step = context.Step();
     return context.map &&
-           context.map->InGrid(context.targetX + s.row * distance, context.targetY + s.col * distance);
+           context.map->InGrid(context.targetX + step.row * distance, context.targetY + step.col * distance);
 }
 
 FloorInfo& PlayerManager::GetTargetFloorType(const MoveContext& context, int distance) {
-    const GridStep s = context.Step();
-    const int row = context.targetX + s.row * distance, col = context.targetY + s.col * distance;
+    const GridStep step = context.Step();
+    const int row = context.targetX + step.row * distance, col = context.targetY + step.col * distance;
     if (context.direction == PlayerDirection::Stop) {
         outsideCell_ = FloorInfo{};
         return outsideCell_;
@@ -265,8 +265,8 @@ void PlayerManager::ExecutePlayerCommand(const MoveContext& context, Node* targe
 void PlayerManager::PlayerMove(const MoveContext& context, const std::string& animName, float moveY,
                                bool isSaveInfo) {
     (void)isSaveInfo;
-    const GridStep s = context.Step();
-    const Vec3 step(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row));
+    const GridStep grid = context.Step();
+    const Vec3 step(static_cast<float>(grid.col), 0.0f, static_cast<float>(grid.row));
     const bool recent = time > 0;
     nowX = context.targetX;
     nowY = context.targetY;
