@@ -77,51 +77,6 @@ void WithTrunkAnimDone(PlayerManager& pm, MoveContext& context, void (PlayerMana
     (pm.*rule)(context);
 }
 
-// The rule for what stands on the target cell.
-void Dispatch(PlayerManager& pm, MoveContext& context, FloorInfo& target) {
-    switch (target.Type) {
-        case FloorType::Water:
-            return pm.MoveWater(context);
-        case FloorType::Normal:
-            return pm.MoveNormal(context);
-        case FloorType::Obstacle:
-            return WalkIntoObstacle(pm, context);
-        case FloorType::SmallTree:
-        case FloorType::StandTrunk:
-        case FloorType::StandStumpTrunk:
-            return PushUpright(pm, context, target);
-        case FloorType::HorizontalSmallTrunk:
-        case FloorType::HorizontalStumpTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveHorizontalTrunk);
-        case FloorType::VerticalSmallTrunk:
-        case FloorType::VerticalStumpTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveVerticalTrunk);
-        case FloorType::BigTree:
-            return PushBigTreeOrRaft(pm, context);
-        case FloorType::HorizontalBigTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveHorizontalBigTrunk);
-        case FloorType::VerticalBigTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveVerticalBigTrunk);
-        case FloorType::Stump:
-            return pm.MoveStump(context);
-        case FloorType::Raft:
-            return StepOntoRaft(pm, context);
-        case FloorType::HorizontalWaterTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveHorizontalWaterTrunk);
-        case FloorType::VerticalWaterTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveVerticalWaterTrunk);
-        case FloorType::DreamFragment:
-        case FloorType::Article:
-            return StepOntoItem(pm, context, target);
-        case FloorType::UnusedBox:
-            return OpenBoxPanel(pm, target, false);
-        case FloorType::UsedBox:
-            return OpenBoxPanel(pm, target, true);
-        case FloorType::Transmit:
-            return pm.MoveTransmit(context);
-    }
-}
-
 }  // namespace
 
 MoveContext PlayerManager::BeginMove(PlayerDirection direction) {
@@ -158,7 +113,52 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     FloorInfo& target = nowMap->At(context.targetX, context.targetY);
     if (isSitDown && target.Type != FloorType::Water) isSitDown = false;
     KillPlayerAnim();
-    Dispatch(*this, context, target);
+    Dispatch(context, target);
+}
+
+// The rule for what stands on the target cell.
+void PlayerManager::Dispatch(MoveContext& context, FloorInfo& target) {
+    switch (target.Type) {
+        case FloorType::Water:
+            return MoveWater(context);
+        case FloorType::Normal:
+            return MoveNormal(context);
+        case FloorType::Obstacle:
+            return WalkIntoObstacle(*this, context);
+        case FloorType::SmallTree:
+        case FloorType::StandTrunk:
+        case FloorType::StandStumpTrunk:
+            return PushUpright(*this, context, target);
+        case FloorType::HorizontalSmallTrunk:
+        case FloorType::HorizontalStumpTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalTrunk);
+        case FloorType::VerticalSmallTrunk:
+        case FloorType::VerticalStumpTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalTrunk);
+        case FloorType::BigTree:
+            return PushBigTreeOrRaft(*this, context);
+        case FloorType::HorizontalBigTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalBigTrunk);
+        case FloorType::VerticalBigTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalBigTrunk);
+        case FloorType::Stump:
+            return MoveStump(context);
+        case FloorType::Raft:
+            return StepOntoRaft(*this, context);
+        case FloorType::HorizontalWaterTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalWaterTrunk);
+        case FloorType::VerticalWaterTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalWaterTrunk);
+        case FloorType::DreamFragment:
+        case FloorType::Article:
+            return StepOntoItem(*this, context, target);
+        case FloorType::UnusedBox:
+            return OpenBoxPanel(*this, target, false);
+        case FloorType::UsedBox:
+            return OpenBoxPanel(*this, target, true);
+        case FloorType::Transmit:
+            return MoveTransmit(context);
+    }
 }
 
 void PlayerManager::MoveNormal(MoveContext& context) {
