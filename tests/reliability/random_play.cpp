@@ -1,6 +1,8 @@
 // Plays the built-in world with random inputs and checks, as it goes, what a player relies on:
 // nothing crashes or logs an error, the player stays on the grid, undoing back to a moment
-// gives that moment back, and a restart gives back exactly what was left.
+// gives that moment back, and a restart or a trip to the house and back gives back exactly
+// what was left, every log where it lay. Every button and switch that shows gets taps: the
+// display's screens, the settings, the house.
 //
 //   random_play [--inputs N] [--seed S] [--data DIR] [--taps] [--known
 //   floating-default|stump-to-log|log-height|screen-lock]...
@@ -267,7 +269,9 @@ class Driver {
             // game has ended the move under way by then).
             SceneManager::AtSceneEnd([this] {
                 watchingSceneEnd_ = false;
-                if (Gm() && Pm()) lastInMain_ = Capture();
+                if (!Gm() || !Pm()) return;
+                lastInMain_ = Capture();
+                lastPoses_ = PosesByPath();
             });
             watchingSceneEnd_ = true;
         }
@@ -279,7 +283,7 @@ class Driver {
         awaySteps_ = 0;
         if (!lastInMain_) return;
         ++trips_;
-        const std::string diff = lastInMain_->Diff(Capture(), options_.known, true);
+        const std::string diff = lastInMain_->Diff(Capture(), options_.known, true) + PoseDiff(lastPoses_);
         if (!diff.empty()) Fail("a trip to the house did not give back what was left: " + diff);
         lastInMain_.reset();
     }
@@ -371,6 +375,28 @@ class Driver {
         return poses;
     }
 
+    // The same by hierarchy path, which a restart, building new nodes, keeps.
+    std::map<std::string, Vec3> PosesByPath() {
+        std::map<std::string, Vec3> poses;
+        for (const auto& [node, position] : Poses()) poses[node->HierarchyPath()] = position;
+        return poses;
+    }
+
+    // Every log lies where it lay before the scene was built again.
+    std::string PoseDiff(const std::map<std::string, Vec3>& before) {
+        std::ostringstream out;
+        const auto now = PosesByPath();
+        for (const auto& [path, position] : before) {
+            auto it = now.find(path);
+            if (it == now.end())
+                out << path << " is gone; ";
+            else if (glm::distance(it->second, position) > 0.02f)
+                out << path << " at (" << it->second.x << ", " << it->second.y << ", " << it->second.z
+                    << "), not at (" << position.x << ", " << position.y << ", " << position.z << "); ";
+        }
+        return out.str();
+    }
+
     int Pickups() {
         int n = 0;
         for (const auto& [name, cells] : Capture().types)
@@ -438,6 +464,7 @@ class Driver {
         Settle(70);
         if (!failure_.empty() || !Gm()) return;
         const Board left = Capture();
+        const auto poses = PosesByPath();
         World::Get().Clear();
         ++restarts_;
         LoadMain();
@@ -445,7 +472,7 @@ class Driver {
             Fail("the main scene did not come back after a restart");
             return;
         }
-        const std::string diff = left.Diff(Capture(), options_.known, true);
+        const std::string diff = left.Diff(Capture(), options_.known, true) + PoseDiff(poses);
         if (!diff.empty()) Fail("a restart did not give back what was left: " + diff);
     }
 
@@ -460,6 +487,7 @@ class Driver {
     long trips_ = 0;
     bool watchingSceneEnd_ = false;
     std::optional<Board> lastInMain_;
+    std::map<std::string, Vec3> lastPoses_;
     std::map<std::string, long> tapped_;
     std::string failure_;
 };
