@@ -424,6 +424,41 @@ TEST_F(SceneFlowTest, TheHouseDoorAndTheDisplaysButtonsTravelAndSwitchTheDisplay
     EXPECT_EQ(MenuManager::Instance(), menu) << "one display lives on";
 }
 
+TEST_F(SceneFlowTest, ATripHomeTakenInTheMiddleOfMovesKeepsEveryMove) {
+    // Row 0 first: the player at (0, 0) under a small tree, with water beyond the tree.
+    SceneManager::Register("Main", [] {
+        BuildMainScene(LevelList{{Level("Isle", {"...", "t..", "~.."})}, PlayerData{"Isle", 0, 0}});
+    });
+    Flags(1, 0, 0);
+    Start("Main");
+    auto* pm = PlayerManager::Instance();
+    pm->RoleMove(PlayerDirection::Right);  // a step, saved half a second later
+    Frames(For(0.4));
+    pm->RoleMove(PlayerDirection::Left);
+    Frames(For(0.4));
+    ASSERT_TRUE(EventSystem::TapNode(MenuManager::Instance()->homeBtn));
+    Frames(For(0.3));
+    // A key still works while the clouds close: the tree falls into the water, saved later.
+    pm->RoleMove(PlayerDirection::Top);
+    Frames(2);
+    MapController* isle = GameManager::Instance()->FindMap("Isle");
+    ASSERT_EQ(isle->At(2, 0).Type, FloorType::VerticalWaterTrunk);
+    Frames(For(1.3));
+    ASSERT_EQ(Active(), "Home");
+    ASSERT_TRUE(EventSystem::TapNode(At("HomeCanvas/Exit")));
+    Frames(For(1.6));
+    ASSERT_EQ(Active(), "Main");
+    isle = GameManager::Instance()->FindMap("Isle");
+    EXPECT_EQ(isle->At(2, 0).Type, FloorType::VerticalWaterTrunk) << "the log still floats";
+    EXPECT_EQ(isle->At(1, 0).Type, FloorType::Stump);
+    pm = PlayerManager::Instance();
+    EXPECT_EQ(pm->nowX, 0);
+    EXPECT_EQ(pm->nowY, 0);
+    Node* axis = isle->At(2, 0).Target->FindChild("CentralAxis");
+    ASSERT_NE(axis, nullptr);
+    EXPECT_LT(axis->position().y, 0.5f) << "down in the water, where the fall ended";
+}
+
 TEST_F(SceneFlowTest, TheStatusParameterFallsBackToZeroWhenItsStateEnds) {
     Flags(0, 0, 0);
     Start("Home");
