@@ -28,7 +28,7 @@ constexpr float kCellSide = 256.0f * kScale;
 // frame, the page. Every part keeps clear of the panel's rim.
 constexpr Vec2 kPanelSize{1400, 880};
 constexpr float kBodyY = -55.0f;  // the middle of the panel below its title band
-constexpr float kTabsX = 165.0f, kTabWidth = 250.0f, kTabHeight = 150.0f, kTabStep = 172.0f;
+constexpr float kTabsX = 165.0f, kTabWidth = 250.0f, kTabHeight = 164.0f, kTabStep = 184.0f;
 constexpr float kFrameX = 600.0f, kFrameSide = kPictureSide + 40.0f;
 constexpr float kPageX = 1135.0f;
 constexpr Vec2 kPageSize{450, 700};
@@ -62,7 +62,7 @@ Toggle* StoryTab(Node* tabs, ToggleGroup* group, int story, float y) {
         Node* name = n->CreateChild("Name");
         Span(name, Vec2(0.45f, 0), Vec2(0.96f, 1));
         MirrorsForReading(name);
-        Label(name, "Text", "", 25, open ? kInkLight : kInk);
+        Label(name, "Text", "", 24, open ? kInkLight : kInk);
         n->SetActive(open == (story == 0));
     }
     toggle->targetGraphic = tab->FindChild("Close")->GetComponent<Image>();
