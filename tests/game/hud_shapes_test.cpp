@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "game/screens/hud_layout.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide.h"
 #include "world_fixture.h"
 
 namespace dw::testing {
@@ -14,7 +15,6 @@ class HudShapesTest : public WorldFixture {
   protected:
     void TearDown() override {
         Screen::SetSize(1280, 720);
-        MenuManager::excuteGuideStep = nullptr;
         WorldFixture::TearDown();
     }
     MenuManager* Hud() {
@@ -125,30 +125,31 @@ TEST_F(HudShapesTest, NoviceHintsShowInTurnEachHidingTheOneBeforeAndHideNoviceHi
     MenuManager* menu = Hud();
     Node* handle = menu->playerMoveHandle;
     ASSERT_GE(handle->childCount(), 5);
-    Node panel("GuidePanel");
-    menu->guidePanel = &panel;
-    std::vector<int> steps;
-    MenuManager::excuteGuideStep = [&](int step) { steps.push_back(step); };
+    auto* guide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
+    ASSERT_NE(guide, nullptr);
 
     menu->HideNovice();
     EXPECT_TRUE(handle->GetChild(1)->activeSelf()) << "before any hint the undo and reset stay";
+    std::vector<int> steps;
     for (int shown : {2, 3, 4}) {
         SCOPED_TRACE(shown);
         menu->ShowNovice();
         for (int k = 2; k < handle->childCount(); ++k)
             EXPECT_EQ(handle->GetChild(k)->activeSelf(), k == shown);
+        Frames(150);  // the step's delay
+        steps.push_back(guide->currentStep);
+        guide->Hide();
     }
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(handle->GetChild(0)->activeSelf());
     EXPECT_TRUE(handle->GetChild(1)->activeSelf());
     menu->HideNovice();
     EXPECT_FALSE(handle->GetChild(4)->activeSelf());
-    EXPECT_FALSE(panel.activeSelf());
-    menu->guidePanel = nullptr;
+    EXPECT_FALSE(menu->guidePanel->activeSelf());
 
-    // Past the last hint the steps still run, and nothing else is touched.
-    for (int i = 0; i < 3; ++i) menu->ShowNovice();
-    EXPECT_EQ(menu->nowNoviceIndex, 6);
+    // Past the last step the requests leave the guide busy and nothing else is touched.
+    for (int i = 0; i < 4; ++i) menu->ShowNovice();
+    EXPECT_EQ(menu->nowNoviceIndex, 7);
     EXPECT_TRUE(handle->GetChild(1)->activeSelf());
 }
 

@@ -374,8 +374,17 @@ void GameManager::InitPlayerData() {
     pm->InitInfo();
     // A player who quit standing on a raft, a log or a stump stands on it again.
     pm->SetStandingFlagsFromCell();
+    const FloorType under = map->InGrid(x, y) ? map->At(x, y).Type : FloorType::Water;
+    float h = under == FloorType::Stump ? 0.75f : 0.5f;
+    // Only a climb from a stump puts the player on a log on land, and the climb keeps the
+    // stump's flag: a step further along goes on over the logs, at the climb's height.
+    const bool logOnStump =
+        under == FloorType::HorizontalStumpTrunk || under == FloorType::VerticalStumpTrunk;
+    if (pm->isTrunk || logOnStump) {
+        pm->isStump = pm->isTrunk = true;
+        h = logOnStump ? 0.75f : 0.9f;
+    }
     const Vec3 p = map->node()->position();
-    const float h = map->InGrid(x, y) && map->At(x, y).Type == FloorType::Stump ? 0.75f : 0.5f;
     pm->node()->SetLocalPosition({p.x + y, p.y + h, p.z + x});
 }
 

@@ -135,6 +135,9 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     move.ApplyTo(*this);
     recorder = MoveRecorder{};
     recorder.standing = Standing();
+    // The last move's logs come to rest first: ending its player tweens may run its save,
+    // which must find them where they stop, not in the air.
+    KillTrunkAnim();
     if (!nowMap->InGrid(tempX, tempY)) {
         // The crossing is found from the cell the player stands on, not from where a quick
         // previous step has drawn it so far.

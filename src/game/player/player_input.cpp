@@ -3,6 +3,7 @@
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/scene_manager.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -60,6 +61,9 @@ void PlayerManager::Start() {
         for (const SkinInfo& skin : menu->skinData.skinInfos)
             if (skin.isUse)
                 if (auto* skins = SkinManager::Instance()) skins->CreatePlayerModel();
+    SceneManager::AtSceneEnd([this] {
+        if (Instance() == this) SaveBeforeSceneEnds();
+    });
 }
 
 void PlayerManager::OnSingletonAwake() {
@@ -88,7 +92,10 @@ void PlayerManager::Update() {
     if (Input::GetKeyDown(Key::A) || Input::GetKeyDown(Key::LeftArrow)) RoleMove(PlayerDirection::Left);
     if (Input::GetKeyDown(Key::D) || Input::GetKeyDown(Key::RightArrow)) RoleMove(PlayerDirection::Right);
     if (Input::GetKeyDown(Key::Z)) Undo();
-    if (Input::GetKeyDown(Key::R)) ResetCurrentMapAnim();
+    if (Input::GetKeyDown(Key::R)) {
+        NoviceGuidePanel::Report("Reset");
+        ResetCurrentMapAnim();
+    }
 }
 
 void PlayerManager::PlayerRotate() {

@@ -191,6 +191,9 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject {
 
     // Scene-state saving (scene_saving.cpp).
     void SaveNowSceneAllTreeData();
+    // A trip to another scene may come in the middle of a move, or before its delayed save:
+    // the move ends where it would have and is saved (scene_saving.cpp).
+    void SaveBeforeSceneEnds();
     void SaveDataHandle(const std::vector<Node*>& nowData, const std::vector<FloorInfo*>& nowFloorInfo,
                         TreeObjectType objectType);
 

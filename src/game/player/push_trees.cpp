@@ -168,8 +168,15 @@ void Felled(PlayerManager& pm, const TreePush& push) {
     push.pushed.Type = push.remainder;
 }
 
-void FallIntoWater(PlayerManager& pm, const TreePush& push) {
+// What lies where the object comes down is taken first; a big tree's crown covers the cell
+// beyond the landing cell too.
+void TakeItemsUnder(PlayerManager& pm, const TreePush& push) {
     pm.GetItems(push.landing);
+    if (push.isBig) pm.GetItems(pm.GetTargetFloorType(push.distance + 1));
+}
+
+void FallIntoWater(PlayerManager& pm, const TreePush& push) {
+    TakeItemsUnder(pm, push);
     RecordFall(pm, push);
     pm.MoveObject(push.axis);
     pm.FallWater(push.axis, 0.35f);
@@ -177,7 +184,7 @@ void FallIntoWater(PlayerManager& pm, const TreePush& push) {
 }
 
 void FallOntoGround(PlayerManager& pm, const TreePush& push) {
-    pm.GetItems(push.landing);
+    TakeItemsUnder(pm, push);
     RecordFall(pm, push);
     pm.moveTrunk.y = push.groundLift;
     pm.MoveObject(push.axis);
@@ -254,6 +261,7 @@ void FallOntoFloatingTrunk(PlayerManager& pm, const TreePush& push) {
         pm.SetBigTreeChildFloorInfo(push.axis);
         // Recorded with the rest, and written only once the record is made.
         second = &pm.GetTargetFloorType(push.distance + 1);
+        pm.GetItems(*second);
         pm.newFloorInfos.push_back(*second);
     }
     const RollTrunkType rollAxis = AlongRows(pm.playerDirection) ? RollTrunkType::X : RollTrunkType::Y;
