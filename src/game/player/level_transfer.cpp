@@ -47,6 +47,18 @@ std::vector<std::pair<int, int>> CellsCarriedAlong(const MoveContext& context,
     return copies;
 }
 
+// The cell node one step ahead that the player's ray meets, whichever map it belongs to.
+Node* TileAhead(PlayerManager& pm, const MoveContext& context) {
+    if (!pm.nowMap || !pm.nowMap->InGrid(pm.nowX, pm.nowY) || context.direction == PlayerDirection::Stop)
+        return nullptr;
+    const GridStep step = context.Step();
+    Node* ray = pm.node()->FindChild("Ray");
+    const Vec3 from = ray ? ray->position() : pm.node()->position();
+    const Vec3 ahead(static_cast<float>(step.col), 0.0f, static_cast<float>(step.row));
+    const auto hit = Physics::Raycast(from, ahead, 1.0f, kFloorMask);
+    return hit ? hit->node : nullptr;
+}
+
 }  // namespace
 
 void PlayerManager::SaveLevelAnim(float delay) {
@@ -59,14 +71,7 @@ void PlayerManager::SaveLevelAnim(float delay) {
 
 void PlayerManager::SwitchLevel(MoveContext& context) {
     auto* gm = GameManager::Instance();
-    const GridStep step = context.Step();
-    Node* ray = node()->FindChild("Ray");
-    const Vec3 from = ray ? ray->position() : node()->position();
-    const Vec3 ahead(static_cast<float>(step.col), 0.0f, static_cast<float>(step.row));
-    auto hit = gm && nowMap && nowMap->InGrid(nowX, nowY) && context.direction != PlayerDirection::Stop
-                   ? Physics::Raycast(from, ahead, 1.0f, kFloorMask)
-                   : std::nullopt;
-    Node* tile = hit ? hit->node : nullptr;
+    Node* tile = gm ? TileAhead(*this, context) : nullptr;
     auto* map = tile && tile->parent() ? tile->parent()->GetComponent<MapController>() : nullptr;
     auto* landing = tile ? tile->GetComponent<FloorController>() : nullptr;
     // Only another map's tile is somewhere to go: the current map has no cell past its edge.
