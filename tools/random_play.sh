@@ -11,13 +11,18 @@ chunk=5000
 out=build/random_play
 mkdir -p "$out"
 cmake --preset asan >/dev/null && cmake --build --preset asan -j4 --target random_play >/dev/null || exit 2
+# A copy of the driver plays, so that a rebuild during a long run does not change the build under test.
+driver=$out/random_play.$$
+cp build/asan/tests/random_play "$driver" || exit 2
+trap 'rm -f "$driver"' EXIT
+echo "random play on $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' (with changes)'), seeds from $seed"
 played=0
 failed=0
 while [ "$played" -lt "$total" ]; do
   pids=()
   for k in 0 1 2 3; do
     s=$((seed + k))
-    build/asan/tests/random_play --inputs "$chunk" --seed "$s" >"$out/seed_$s.log" 2>&1 &
+    "$driver" --inputs "$chunk" --seed "$s" >"$out/seed_$s.log" 2>&1 &
     pids+=($!)
   done
   for k in 0 1 2 3; do

@@ -6,30 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
 
 namespace dw::json {
 
-// The view classes keep simdjson's small tape handles in raw storage so that the header does
-// not need simdjson. These handles are a document pointer and an index: plain bytes.
-struct ValueAccess {
-    template <class H>
-    static void Store(unsigned char (&raw)[16], const H& handle) {
-        static_assert(sizeof(H) <= sizeof(raw) && alignof(H) <= 8 && std::is_trivially_copyable_v<H>);
-        std::memcpy(raw, &handle, sizeof(H));
-    }
-    template <class H>
-    static H Load(const unsigned char (&raw)[16]) {
-        H handle;
-        std::memcpy(&handle, raw, sizeof(H));
-        return handle;
-    }
-    static simdjson::dom::element Element(const Value& v) { return Load<simdjson::dom::element>(v.raw_); }
-    static void SetElement(Value& v, const simdjson::dom::element& e) { Store(v.raw_, e); }
-};
-
 namespace {
-
-using simdjson::dom::element_type;
 
 constexpr std::array<bool, 256> kNeedsEscape = [] {
     std::array<bool, 256> table{};
@@ -101,14 +84,6 @@ inline bool WordNeedsEscape(std::uint64_t w) {
     return (below0x20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) != 0;
 }
 
-// Keys are short field names: a byte loop beats a call to memcmp, which was a tenth of a load.
-inline bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 void AppendString(std::string& out, std::string_view s) {
@@ -145,8 +120,84 @@ void AppendUint(std::string& out, std::uint64_t value) {
     AppendNumber(out, value);
 }
 
-Value::Kind Value::GetKind() const {
-    switch (ValueAccess::Element(*this).type()) {
+namespace {
+
+namespace dom = simdjson::dom;
+using dom::element_type;
+
+// The kind of a JSON value, for error messages.
+enum class Kind : std::uint8_t { Null, Bool, Integer, Number, String, Array, Object };
+
+std::string_view KindName(Kind kind) {
+    switch (kind) {
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "a bool";
+        case Kind::Integer:
+            return "an integer";
+        case Kind::Number:
+            return "a number";
+        case Kind::String:
+            return "a string";
+        case Kind::Array:
+            return "an array";
+        case Kind::Object:
+            return "an object";
+    }
+    return "a value";
+}
+
+// Collects where a read failed. The path is gathered while the failure unwinds, so a
+// successful read pays nothing for it. Every failing step returns false.
+class ReadError {
+  public:
+    bool Fail(std::string what) {
+        what_ = std::move(what);
+        return false;
+    }
+    bool Mismatch(std::string_view expected, Kind found) {
+        what_ = "expected ";
+        what_.append(expected).append(", found ").append(KindName(found));
+        return false;
+    }
+    bool Malformed(simdjson::error_code code) {
+        what_ = "not valid JSON: ";
+        what_.append(simdjson::error_message(code));
+        malformed_ = true;
+        return false;
+    }
+    bool AtKey(std::string_view key) {
+        std::string segment = ".";
+        segment.append(key);
+        path_.push_back(std::move(segment));
+        return false;
+    }
+    bool AtIndex(std::size_t index) {
+        path_.push_back("[" + std::to_string(index) + "]");
+        return false;
+    }
+    // "allFloor[3].nowRow[5].floorType: expected an integer, found a string". Broken text found
+    // before any key says only that.
+    std::string Message() const {
+        std::string path;
+        for (auto it = path_.rbegin(); it != path_.rend(); ++it) path += *it;
+        if (!path.empty() && path.front() == '.') path.erase(0, 1);
+        if (path.empty()) {
+            if (malformed_) return what_;
+            path = "(root)";
+        }
+        return path + ": " + what_;
+    }
+
+  private:
+    std::vector<std::string> path_;  // innermost first
+    std::string what_;
+    bool malformed_ = false;
+};
+
+Kind KindOf(dom::element v) {
+    switch (v.type()) {
         case element_type::NULL_VALUE:
             return Kind::Null;
         case element_type::BOOL:
@@ -166,129 +217,248 @@ Value::Kind Value::GetKind() const {
     return Kind::Null;
 }
 
-bool Value::GetBool(bool& out) const {
-    return !ValueAccess::Element(*this).get_bool().get(out);
+template <class W>
+inline W Load(const char* p) {
+    W w;
+    std::memcpy(&w, p, sizeof(W));
+    return w;
 }
 
-bool Value::GetInt64(std::int64_t& out) const {
-    auto e = ValueAccess::Element(*this);
-    if (!e.is_int64() && !e.is_uint64()) return false;
-    return !e.get_int64().get(out);  // fails for a uint64 above the int64 range
-}
-
-bool Value::GetUint64(std::uint64_t& out) const {
-    auto e = ValueAccess::Element(*this);
-    if (!e.is_int64() && !e.is_uint64()) return false;
-    return !e.get_uint64().get(out);  // fails for a negative integer
-}
-
-bool Value::GetDouble(double& out) const {
-    return !ValueAccess::Element(*this).get_double().get(out);
-}
-
-bool Value::GetString(std::string_view& out) const {
-    return !ValueAccess::Element(*this).get_string().get(out);
-}
-
-std::string_view KindName(Value::Kind kind) {
-    switch (kind) {
-        case Value::Kind::Null:
-            return "null";
-        case Value::Kind::Bool:
-            return "a bool";
-        case Value::Kind::Integer:
-            return "an integer";
-        case Value::Kind::Number:
-            return "a number";
-        case Value::Kind::String:
-            return "a string";
-        case Value::Kind::Array:
-            return "an array";
-        case Value::Kind::Object:
-            return "an object";
+// Keys are short field names, compared a word at a time: the first and last eight bytes
+// (overlapping when shorter than sixteen) and whatever lies between. A call to memcmp cost more
+// than the rest of the lookup.
+inline bool SameKey(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (Load<std::uint64_t>(p + i) != Load<std::uint64_t>(q + i)) return false;
+        return Load<std::uint64_t>(p + n - 8) == Load<std::uint64_t>(q + n - 8);
     }
-    return "a value";
-}
-
-bool Parse(std::string_view text, Value& root, std::string& error) {
-    // One thread runs the game; the parser keeps its buffers from one save to the next.
-    static thread_local simdjson::dom::parser parser;
-    simdjson::dom::element element;
-    if (auto code = parser.parse(text.data(), text.size()).get(element)) {
-        error = std::string("not valid JSON: ") + simdjson::error_message(code);
-        return false;
-    }
-    ValueAccess::SetElement(root, element);
+    if (n >= 4)
+        return Load<std::uint32_t>(p) == Load<std::uint32_t>(q) &&
+               Load<std::uint32_t>(p + n - 4) == Load<std::uint32_t>(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
     return true;
 }
 
-bool ObjectView::Open(const Value& v) {
-    simdjson::dom::object object;
-    if (ValueAccess::Element(v).get_object().get(object)) return false;
-    ValueAccess::Store(begin_, object.begin());
-    ValueAccess::Store(cursor_, object.begin());
-    ValueAccess::Store(end_, object.end());
-    size_ = object.size();
+// Integers only: a number with a fraction or exponent is not an integer.
+bool ReadSigned(dom::element v, void* at, std::uint8_t size, ReadError& error) {
+    std::int64_t n = 0;
+    switch (v.type()) {
+        case element_type::INT64:
+            n = v.get_int64().value_unsafe();
+            break;
+        case element_type::UINT64:
+            return error.Fail("integer is out of range");  // above the int64 range
+        default:
+            return error.Mismatch("an integer", KindOf(v));
+    }
+    const int bits = 8 * size;
+    if (bits < 64 && (n < -(std::int64_t{1} << (bits - 1)) || n >= (std::int64_t{1} << (bits - 1))))
+        return error.Fail("integer " + std::to_string(n) + " is out of range");
+    switch (size) {
+        case 1:
+            *static_cast<std::int8_t*>(at) = static_cast<std::int8_t>(n);
+            break;
+        case 2:
+            *static_cast<std::int16_t*>(at) = static_cast<std::int16_t>(n);
+            break;
+        case 4:
+            *static_cast<std::int32_t*>(at) = static_cast<std::int32_t>(n);
+            break;
+        default:
+            *static_cast<std::int64_t*>(at) = n;
+    }
     return true;
 }
 
-bool ObjectView::Find(std::string_view key, Value& out) {
-    using Iterator = simdjson::dom::object::iterator;
-    const auto cursor = ValueAccess::Load<Iterator>(cursor_);
-    const auto end = ValueAccess::Load<Iterator>(end_);
-    auto take = [&](Iterator it) {
-        ValueAccess::SetElement(out, it.value());
-        ValueAccess::Store(cursor_, ++it);
+bool ReadUnsigned(dom::element v, void* at, std::uint8_t size, ReadError& error) {
+    std::uint64_t n = 0;
+    switch (v.type()) {
+        case element_type::INT64: {
+            const std::int64_t s = v.get_int64().value_unsafe();
+            if (s < 0) return error.Fail("integer is out of range");
+            n = static_cast<std::uint64_t>(s);
+            break;
+        }
+        case element_type::UINT64:
+            n = v.get_uint64().value_unsafe();
+            break;
+        default:
+            return error.Mismatch("an integer", KindOf(v));
+    }
+    const int bits = 8 * size;
+    if (bits < 64 && n >> bits) return error.Fail("integer " + std::to_string(n) + " is out of range");
+    switch (size) {
+        case 1:
+            *static_cast<std::uint8_t*>(at) = static_cast<std::uint8_t>(n);
+            break;
+        case 2:
+            *static_cast<std::uint16_t*>(at) = static_cast<std::uint16_t>(n);
+            break;
+        case 4:
+            *static_cast<std::uint32_t*>(at) = static_cast<std::uint32_t>(n);
+            break;
+        default:
+            *static_cast<std::uint64_t*>(at) = n;
+    }
+    return true;
+}
+
+// Any number, integer or not.
+bool ReadNumber(dom::element v, double& out, ReadError& error) {
+    switch (v.type()) {
+        case element_type::DOUBLE:
+        case element_type::INT64:
+        case element_type::UINT64:
+            out = v.get_double().value_unsafe();
+            return true;
+        default:
+            return error.Mismatch("a number", KindOf(v));
+    }
+}
+
+bool ReadFloat(dom::element v, float& out, ReadError& error) {
+    double d = 0.0;
+    if (!ReadNumber(v, d, error)) return false;
+    // Texts up to half a step above the largest float still round to it.
+    constexpr double kLimit = 0x1.ffffffp+127;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (d >= kLimit || d <= -kLimit) return error.Fail("number is out of range");
+    out = d > kMax    ? std::numeric_limits<float>::max()
+          : d < -kMax ? -std::numeric_limits<float>::max()
+                      : static_cast<float>(d);
+    return true;
+}
+
+bool ReadValue(dom::element v, char* at, const FieldEntry& entry, ReadError& error);
+bool ReadVec3(dom::object object, char* at, const FieldEntry& entry, ReadError& error);
+
+// The members of one object onto the record at base. The search for a key starts at the field
+// after the last one found, so a text in declaration order costs one comparison a key. Of a
+// repeated key the first one holds; unknown keys are passed over.
+[[gnu::flatten]] bool ReadMembers(dom::object object, char* base, const FieldTable& table, ReadError& error,
+                                  ReadStats* stats) {
+    const FieldEntry* fields = table.fields.data();
+    const std::size_t count = table.fields.size();
+    std::size_t next = 0;
+    std::uint64_t seen = 0;  // of the first 64 fields
+    ReadStats tally;
+    for (auto it = object.begin(), end = object.end(); it != end; ++it) {
+        const std::string_view key = it.key();
+        ++tally.keys;
+        std::size_t found = count;
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::size_t i = next + n < count ? next + n : next + n - count;
+            if (SameKey(fields[i].name, key)) {
+                found = i;
+                break;
+            }
+        }
+        if (found == count || (found < 64 && (seen >> found & 1))) continue;
+        ++tally.knownKeys;
+        if (found < 64) seen |= std::uint64_t{1} << found;
+        next = found + 1;
+        if (!ReadValue(it.value(), base + fields[found].offset, fields[found], error))
+            return error.AtKey(key);
+    }
+    if (stats) *stats = tally;
+    return true;
+}
+
+// A third of a map's values are the coordinates of its poses: {"x":..,"y":..,"z":..} is read
+// straight, anything else (keys missing or out of order) as any record.
+[[gnu::flatten]] bool ReadVec3(dom::object object, char* at, const FieldEntry& entry, ReadError& error) {
+    static constexpr std::string_view kAxes[3] = {"x", "y", "z"};
+    if (object.size() == 3) {
+        auto* xyz = reinterpret_cast<Vec3*>(at);
+        float* out[3] = {&xyz->x, &xyz->y, &xyz->z};
+        int axis = 0;
+        for (auto it = object.begin(), end = object.end(); it != end; ++it, ++axis)
+            if (it.key() != kAxes[axis]) break;
+        if (axis == 3) {
+            axis = 0;
+            for (auto it = object.begin(), end = object.end(); it != end; ++it, ++axis)
+                if (!ReadFloat(it.value(), *out[axis], error)) return error.AtKey(kAxes[axis]);
+            return true;
+        }
+    }
+    return ReadMembers(object, at, entry.record(), error, nullptr);
+}
+
+bool ReadValue(dom::element v, char* at, const FieldEntry& entry, ReadError& error) {
+    switch (entry.kind) {
+        case FieldKind::Bool:
+            if (v.type() != element_type::BOOL) return error.Mismatch("true or false", KindOf(v));
+            *reinterpret_cast<bool*>(at) = v.get_bool().value_unsafe();
+            return true;
+        case FieldKind::Signed:
+            return ReadSigned(v, at, entry.size, error);
+        case FieldKind::Unsigned:
+            return ReadUnsigned(v, at, entry.size, error);
+        case FieldKind::Float:
+            return ReadFloat(v, *reinterpret_cast<float*>(at), error);
+        case FieldKind::Double:
+            return ReadNumber(v, *reinterpret_cast<double*>(at), error);
+        case FieldKind::String: {
+            if (v.type() != element_type::STRING) return error.Mismatch("a string", KindOf(v));
+            const std::string_view s = v.get_string().value_unsafe();
+            reinterpret_cast<std::string*>(at)->assign(s.data(), s.size());
+            return true;
+        }
+        case FieldKind::Vec3:
+            if (v.type() != element_type::OBJECT) return error.Mismatch("an object", KindOf(v));
+            return ReadVec3(v.get_object().value_unsafe(), at, entry, error);
+        case FieldKind::Record:
+            if (v.type() != element_type::OBJECT) return error.Mismatch("an object", KindOf(v));
+            return ReadMembers(v.get_object().value_unsafe(), at, entry.record(), error, nullptr);
+        case FieldKind::List: {
+            if (v.type() != element_type::ARRAY) return error.Mismatch("an array", KindOf(v));
+            const dom::array array = v.get_array().value_unsafe();
+            const std::size_t length = array.size();
+            if (length > kMaxListLength)
+                return error.Fail("a list of " + std::to_string(length) + " entries is longer than the " +
+                                  std::to_string(kMaxListLength) + " allowed");
+            // A list present in the text replaces the record's list; its entries start from their
+            // defaults. The reader works on a copy it drops on failure, so the old storage serves.
+            const ListOps& ops = entry.list();
+            ops.reset(at, length);
+            std::size_t index = 0;
+            for (dom::element item : array) {
+                if (!ReadValue(item, static_cast<char*>(ops.append(at)), ops.element, error))
+                    return error.AtIndex(index);
+                ++index;
+            }
+            return true;
+        }
+        case FieldKind::Ignored:
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadDocument(std::string_view text, void* base, const FieldTable& table, std::string* error,
+                  ReadStats* stats) {
+    // One thread reads the saves; the parser keeps its buffers from one load to the next.
+    static thread_local dom::parser parser;
+    ReadError failure;
+    dom::element root;
+    if (auto code = parser.parse(text.data(), text.size()).get(root)) {
+        failure.Malformed(code);
+    } else if (root.type() != element_type::OBJECT) {
+        failure.Mismatch("an object", KindOf(root));
+    } else if (ReadMembers(root.get_object().value_unsafe(), static_cast<char*>(base), table, failure,
+                           stats)) {
         return true;
-    };
-    for (auto it = cursor; it != end; ++it)
-        if (SameKey(it.key(), key)) return take(it);
-    for (auto it = ValueAccess::Load<Iterator>(begin_); it != cursor; ++it)
-        if (SameKey(it.key(), key)) return take(it);
+    }
+    if (error) *error = failure.Message();
     return false;
-}
-
-bool ArrayView::Open(const Value& v) {
-    simdjson::dom::array array;
-    if (ValueAccess::Element(v).get_array().get(array)) return false;
-    ValueAccess::Store(cursor_, array.begin());
-    ValueAccess::Store(end_, array.end());
-    size_ = array.size();
-    return true;
-}
-
-bool ArrayView::Next(Value& out) {
-    using Iterator = simdjson::dom::array::iterator;
-    auto cursor = ValueAccess::Load<Iterator>(cursor_);
-    if (!(cursor != ValueAccess::Load<Iterator>(end_))) return false;
-    ValueAccess::SetElement(out, *cursor);
-    ValueAccess::Store(cursor_, ++cursor);
-    return true;
-}
-
-void ReadError::Mismatch(std::string_view expected, const Value& found) {
-    what_ = "expected ";
-    what_.append(expected).append(", found ").append(KindName(found.GetKind()));
-}
-
-void ReadError::AtKey(std::string_view key) {
-    std::string segment = ".";
-    segment.append(key);
-    path_.push_back(std::move(segment));
-}
-
-void ReadError::AtIndex(std::size_t index) {
-    std::string segment = "[";
-    segment.append(std::to_string(index)).append("]");
-    path_.push_back(std::move(segment));
-}
-
-std::string ReadError::Message() const {
-    std::string path;
-    for (auto it = path_.rbegin(); it != path_.rend(); ++it) path += *it;
-    if (!path.empty() && path.front() == '.') path.erase(0, 1);
-    if (path.empty()) path = "(root)";
-    return path + ": " + what_;
 }
 
 }  // namespace dw::json

@@ -45,79 +45,58 @@ inline void AppendLiteral(std::string& out, const char (&text)[N]) {
     out.append(text, N - 1);
 }
 
-// A read-only view of one parsed JSON value, filled by Parse, ObjectView::Find or ArrayView::Next
-// (a default-constructed Value refers to nothing). It stays valid until the next Parse on the
-// same thread: the parser and its document are reused so that a load does not allocate anew.
-class Value {
-  public:
-    enum class Kind : std::uint8_t { Null, Bool, Integer, Number, String, Array, Object };
-
-    Kind GetKind() const;
-    bool GetBool(bool& out) const;
-    // Integers only: a number with a fraction or exponent is not an integer.
-    bool GetInt64(std::int64_t& out) const;
-    bool GetUint64(std::uint64_t& out) const;
-    // Any number, integer or not.
-    bool GetDouble(double& out) const;
-    bool GetString(std::string_view& out) const;
-
-  private:
-    friend struct ValueAccess;
-    alignas(8) unsigned char raw_[16] = {};
+// How a record's fields are read: a table made once per record type from its Fields(), with each
+// field's place in the record and how to decode it. The reader walks the text once, straight
+// into the record, and looks every key up in the table: no document is built in between.
+enum class FieldKind : std::uint8_t {
+    Bool,
+    Signed,
+    Unsigned,
+    Float,
+    Double,
+    String,
+    Vec3,
+    Record,
+    List,
+    Ignored
 };
 
-// "a string", "an object", ... for error messages.
-std::string_view KindName(Value::Kind kind);
+struct FieldTable;
+struct ListOps;
 
-// Parses a whole text. The root view is valid until the next Parse on this thread.
-bool Parse(std::string_view text, Value& root, std::string& error);
-
-// The members of an object. Find searches onwards from the last key found, so fields read in
-// declaration order cost one comparison each when the text is in that order too.
-class ObjectView {
-  public:
-    // False when v is not an object.
-    bool Open(const Value& v);
-    std::size_t Size() const { return size_; }
-    bool Find(std::string_view key, Value& out);
-
-  private:
-    friend struct ValueAccess;
-    std::size_t size_ = 0;
-    alignas(8) unsigned char begin_[16] = {};
-    alignas(8) unsigned char cursor_[16] = {};
-    alignas(8) unsigned char end_[16] = {};
+struct FieldEntry {
+    std::string_view name;
+    std::size_t offset = 0;  // from the start of the record
+    FieldKind kind = FieldKind::Ignored;
+    std::uint8_t size = 0;                    // Signed and Unsigned: bytes of the integer
+    const FieldTable& (*record)() = nullptr;  // Record and Vec3: the nested record's fields
+    const ListOps& (*list)() = nullptr;       // List: how to fill the vector
 };
 
-class ArrayView {
-  public:
-    // False when v is not an array.
-    bool Open(const Value& v);
-    std::size_t Size() const { return size_; }
-    bool Next(Value& out);
-
-  private:
-    friend struct ValueAccess;
-    alignas(8) unsigned char cursor_[16] = {};
-    alignas(8) unsigned char end_[16] = {};
-    std::size_t size_ = 0;
+struct FieldTable {
+    std::vector<FieldEntry> fields;  // declaration order
 };
 
-// Collects where a read failed. The path is gathered while the failure unwinds, so a
-// successful read pays nothing for it.
-class ReadError {
-  public:
-    void Fail(std::string what) { what_ = std::move(what); }
-    void Mismatch(std::string_view expected, const Value& found);
-    void AtKey(std::string_view key);
-    void AtIndex(std::size_t index);
-    // "allFloor[3].nowRow[5].floorType: expected an integer, found a string".
-    std::string Message() const;
-
-  private:
-    std::vector<std::string> path_;  // innermost first
-    std::string what_;
+// What a list needs that the reader cannot know: how to empty the vector and make room, add a
+// default entry, and read an entry.
+struct ListOps {
+    void (*reset)(void* list, std::size_t length);
+    void* (*append)(void* list);
+    FieldEntry element;  // offset 0 within the entry
 };
+
+// How well a text matched the record: keys of its top-level object, and how many of them
+// are fields of the record. A text with keys but no known one is most likely another record.
+struct ReadStats {
+    std::size_t keys = 0;
+    std::size_t knownKeys = 0;
+};
+
+// Overwrites the fields of the record at base that the text holds. On failure error says where
+// and why ("allFloor[3].nowRow[5].floorType: expected an integer, found a string") and the record
+// is left half-written. error and stats may be null.
+bool ReadDocument(std::string_view text, void* base, const FieldTable& table, std::string* error,
+                  ReadStats* stats);
 
 // The longest list a record may read. Real records hold a few dozen entries (grid rows and
 // columns, bag lines, skins); the limit keeps a small hostile text, such as a map of a
@@ -229,158 +208,87 @@ void Write(std::string& out, const T& value) {
 }
 
 template <class T>
-bool Read(const Value& v, T& field, ReadError& error);
+const FieldTable& TableOf();
+template <class T>
+const ListOps& ListOpsOf();
 
-template <class I>
-bool ReadInteger(const Value& v, I& field, ReadError& error) {
-    if (v.GetKind() != Value::Kind::Integer) {
-        error.Mismatch("an integer", v);
-        return false;
-    }
-    if constexpr (std::is_signed_v<I>) {
-        std::int64_t n = 0;
-        if (!v.GetInt64(n)) {
-            error.Fail("integer is out of range");
-            return false;
-        }
-        if (n < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
-            n > static_cast<std::int64_t>(std::numeric_limits<I>::max())) {
-            error.Fail("integer " + std::to_string(n) + " is out of range");
-            return false;
-        }
-        field = static_cast<I>(n);
+template <class F>
+FieldEntry Describe(std::string_view name, std::size_t offset) {
+    FieldEntry e;
+    e.name = name;
+    e.offset = offset;
+    if constexpr (std::is_same_v<F, bool>) {
+        e.kind = FieldKind::Bool;
+    } else if constexpr (std::is_enum_v<F> || std::is_integral_v<F>) {
+        using I = typename std::conditional_t<std::is_enum_v<F>, std::underlying_type<F>,
+                                              std::type_identity<F>>::type;
+        e.kind = std::is_signed_v<I> ? FieldKind::Signed : FieldKind::Unsigned;
+        e.size = sizeof(I);
+    } else if constexpr (std::is_same_v<F, float>) {
+        e.kind = FieldKind::Float;
+    } else if constexpr (std::is_same_v<F, double>) {
+        e.kind = FieldKind::Double;
+    } else if constexpr (std::is_same_v<F, std::string>) {
+        e.kind = FieldKind::String;
+    } else if constexpr (kIsNodeRef<F>) {
+        e.kind = FieldKind::Ignored;
+    } else if constexpr (IsVector<F>::value) {
+        static_assert(!std::is_same_v<F, std::vector<bool>>, "a list of bools cannot be read from JSON");
+        e.kind = FieldKind::List;
+        e.list = &ListOpsOf<F>;
+    } else if constexpr (std::is_same_v<F, Vec3>) {
+        e.kind = FieldKind::Vec3;
+        e.record = &TableOf<F>;
+    } else if constexpr (Record<F>) {
+        e.kind = FieldKind::Record;
+        e.record = &TableOf<F>;
     } else {
-        std::uint64_t n = 0;
-        if (!v.GetUint64(n)) {
-            error.Fail("integer is out of range");
-            return false;
-        }
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) {
-            error.Fail("integer " + std::to_string(n) + " is out of range");
-            return false;
-        }
-        field = static_cast<I>(n);
+        static_assert(kUnsupported<F>, "this field type cannot be read from JSON");
     }
-    return true;
+    return e;
 }
 
-struct FieldReader {
-    ObjectView& object;
-    ReadError& error;
-    bool ok = true;
-    std::size_t found = 0;  // fields the object held
+// Passed to Fields() on a default record: notes each field's name, type and offset.
+template <class T>
+struct TableBuilder {
+    const T& probe;
+    FieldTable& table;
 
     template <class F>
-    void operator()(std::string_view key, F& field) {
-        if constexpr (kIsNodeRef<F>) {
-            return;
-        } else {
-            if (!ok) return;
-            Value v;
-            if (!object.Find(key, v)) return;
-            ++found;
-            if (!Read(v, field, error)) {
-                error.AtKey(key);
-                ok = false;
-            }
-        }
+    void operator()(std::string_view name, F& field) {
+        const auto offset = static_cast<std::size_t>(reinterpret_cast<const char*>(&field) -
+                                                     reinterpret_cast<const char*>(&probe));
+        table.fields.push_back(Describe<F>(name, offset));
     }
 };
 
 template <class T>
-bool Read(const Value& v, T& field, ReadError& error) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (!v.GetBool(field)) {
-            error.Mismatch("true or false", v);
-            return false;
-        }
-        return true;
-    } else if constexpr (std::is_enum_v<T>) {
-        std::underlying_type_t<T> n{};
-        if (!ReadInteger(v, n, error)) return false;
-        field = static_cast<T>(n);
-        return true;
-    } else if constexpr (std::is_integral_v<T>) {
-        return ReadInteger(v, field, error);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        double d = 0.0;
-        if (!v.GetDouble(d)) {
-            error.Mismatch("a number", v);
-            return false;
-        }
-        if constexpr (std::is_same_v<T, float>) {
-            // Texts up to half a step above the largest float still round to it.
-            constexpr double kLimit = 0x1.ffffffp+127;
-            constexpr double kMax = std::numeric_limits<float>::max();
-            if (d >= kLimit || d <= -kLimit) {
-                error.Fail("number is out of range");
-                return false;
-            }
-            field = d > kMax    ? std::numeric_limits<float>::max()
-                    : d < -kMax ? -std::numeric_limits<float>::max()
-                                : static_cast<float>(d);
+const FieldTable& TableOf() {
+    static const FieldTable table = [] {
+        FieldTable t;
+        T probe{};
+        TableBuilder<T> builder{probe, t};
+        if constexpr (std::is_same_v<T, Vec3>) {
+            builder("x", probe.x);
+            builder("y", probe.y);
+            builder("z", probe.z);
         } else {
-            field = static_cast<T>(d);
+            probe.Fields(builder);
         }
-        return true;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        std::string_view s;
-        if (!v.GetString(s)) {
-            error.Mismatch("a string", v);
-            return false;
-        }
-        field.assign(s.data(), s.size());
-        return true;
-    } else if constexpr (std::is_same_v<T, Vec3>) {
-        ObjectView object;
-        if (!object.Open(v)) {
-            error.Mismatch("an object", v);
-            return false;
-        }
-        FieldReader reader{object, error};
-        reader("x", field.x);
-        reader("y", field.y);
-        reader("z", field.z);
-        return reader.ok;
-    } else if constexpr (kIsNodeRef<T>) {
-        return true;
-    } else if constexpr (IsVector<T>::value) {
-        ArrayView array;
-        if (!array.Open(v)) {
-            error.Mismatch("an array", v);
-            return false;
-        }
-        if (array.Size() > kMaxListLength) {
-            error.Fail("a list of " + std::to_string(array.Size()) + " entries is longer than the " +
-                       std::to_string(kMaxListLength) + " allowed");
-            return false;
-        }
-        T fresh;
-        fresh.reserve(array.Size());
-        Value element;
-        for (std::size_t i = 0; array.Next(element); ++i) {
-            typename T::value_type item{};
-            if (!Read(element, item, error)) {
-                error.AtIndex(i);
-                return false;
-            }
-            fresh.push_back(std::move(item));
-        }
-        field = std::move(fresh);
-        return true;
-    } else if constexpr (Record<T>) {
-        ObjectView object;
-        if (!object.Open(v)) {
-            error.Mismatch("an object", v);
-            return false;
-        }
-        FieldReader reader{object, error};
-        field.Fields(reader);
-        return reader.ok;
-    } else {
-        static_assert(kUnsupported<T>, "this field type cannot be read from JSON");
-        return false;
-    }
+        return t;
+    }();
+    return table;
+}
+
+template <class T>
+const ListOps& ListOpsOf() {
+    static const ListOps ops{[](void* list, std::size_t length) {
+                                 static_cast<T*>(list)->clear();
+                                 static_cast<T*>(list)->reserve(length);
+                             },
+                             [](void* list) -> void* { return &static_cast<T*>(list)->emplace_back(); },
+                             Describe<typename T::value_type>({}, 0)};
+    return ops;
 }
 
 }  // namespace detail
@@ -404,41 +312,12 @@ void AppendJson(std::string& out, const T& record) {
     json::detail::Write(out, record);
 }
 
-namespace json {
-// How well a text matched the record: keys of its top-level object, and how many of them
-// are fields of the record. A text with keys but no known one is most likely another record.
-struct ReadStats {
-    std::size_t keys = 0;
-    std::size_t knownKeys = 0;
-};
-}  // namespace json
-
 // Overwrites the fields of scratch that json holds, in place: on failure scratch is left
 // half-written, so it must be a copy the caller throws away then. Returns what FromJson does.
 template <json::Record T>
 bool FromJsonInPlace(std::string_view json, T& scratch, std::string* error,
                      json::ReadStats* stats = nullptr) {
-    json::Value root;
-    std::string parseError;
-    if (!json::Parse(json, root, parseError)) {
-        if (error) *error = std::move(parseError);
-        return false;
-    }
-    json::ReadError readError;
-    json::ObjectView object;
-    if (!object.Open(root)) {
-        readError.Mismatch("an object", root);
-        if (error) *error = readError.Message();
-        return false;
-    }
-    json::detail::FieldReader reader{object, readError};
-    scratch.Fields(reader);
-    if (!reader.ok) {
-        if (error) *error = readError.Message();
-        return false;
-    }
-    if (stats) *stats = {object.Size(), reader.found};
-    return true;
+    return json::ReadDocument(json, &scratch, json::detail::TableOf<T>(), error, stats);
 }
 
 // Overwrites the fields of record that json holds. Returns false, with a message naming the key,

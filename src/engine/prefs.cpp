@@ -88,6 +88,7 @@ Store& Loaded() {
 }
 
 void WriteThrough(const Store& store) {
+    if (!SaveWriter::Enabled()) return;
     std::string text = SaveWriter::TakeBuffer();
     text.reserve(64 + store.entries.size() * 32);
     text += '{';

@@ -1,5 +1,6 @@
 #include "engine/save_writer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -32,6 +33,8 @@ struct Queue {
     std::vector<std::string> spare;  // written buffers, kept for their capacity
     std::thread thread;
 };
+
+std::atomic<bool> enabled{true};
 
 // A few buffers cover a save of the map and the player file back to back.
 constexpr std::size_t kSpareBuffers = 4;
@@ -77,6 +80,7 @@ std::string SaveWriter::TakeBuffer() {
 }
 
 void SaveWriter::Write(std::string path, std::string bytes) {
+    if (!Enabled()) return;
     Queue& q = Q();
     std::lock_guard lock(q.mutex);
     if (!q.thread.joinable()) {
@@ -109,6 +113,14 @@ int SaveWriter::Pending() {
     Queue& q = Q();
     std::lock_guard lock(q.mutex);
     return static_cast<int>(q.jobs.size()) + (q.writing ? 1 : 0);
+}
+
+void SaveWriter::SetEnabled(bool on) {
+    enabled = on;
+}
+
+bool SaveWriter::Enabled() {
+    return enabled;
 }
 
 void SaveWriter::Stop() {

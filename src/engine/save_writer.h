@@ -23,6 +23,11 @@ class SaveWriter {
     static int Pending();
     // Flushes and stops the writer thread; the next Write starts it again.
     static void Stop();
+
+    // Off, every save is dropped before it is even encoded: for a tool that plays the rules
+    // headless by the million and wants no files (the solver). On unless switched off.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
 };
 
 }  // namespace dw

@@ -1,6 +1,7 @@
 #include "engine/scene_manager.h"
 
 #include <map>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/world.h"
@@ -14,6 +15,7 @@ struct State {
     std::string pendingName;
     std::shared_ptr<AsyncOperation> pending;
     int framesLoading = 0;
+    std::vector<std::function<void()>> atSceneEnd;
 };
 
 State& S() {
@@ -49,6 +51,9 @@ bool SceneManager::LoadScene(const std::string& name) {
         Log::Error("No scene named '" + name + "'");
         return false;
     }
+    auto atEnd = std::move(S().atSceneEnd);
+    S().atSceneEnd.clear();
+    for (auto& f : atEnd) f();
     World::Get().UnloadSceneRoots();
     S().active = name;
     it->second();
@@ -81,7 +86,12 @@ void SceneManager::Update() {
     if (op->completed) op->completed();
 }
 
+void SceneManager::AtSceneEnd(std::function<void()> f) {
+    S().atSceneEnd.push_back(std::move(f));
+}
+
 void SceneManager::Reset() {
+    S().atSceneEnd.clear();
     S().pending.reset();
     S().pendingName.clear();
     S().active.clear();

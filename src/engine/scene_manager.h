@@ -28,6 +28,9 @@ class SceneManager {
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     // Replaces the active scene now.
     static bool LoadScene(const std::string& name);
+    // Runs f once, just before the active scene is replaced by another (not when the world is
+    // cleared): the scene's last chance to write down what it holds.
+    static void AtSceneEnd(std::function<void()> f);
     static const std::string& activeSceneName();
 
     // Advances a pending load; called once per frame by the frame loop.

@@ -1,6 +1,7 @@
 #include "engine/timers.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,13 @@ void Timers::StopAllRoutines(Component* owner) {
 int Timers::ActiveRoutineCount() {
     return static_cast<int>(
         std::count_if(S().routines.begin(), S().routines.end(), [](const auto& r) { return !r->stopped; }));
+}
+
+double Timers::TimeToNextCall() {
+    double next = std::numeric_limits<double>::infinity();
+    for (const DelayedCall& c : S().calls)
+        if (!c.cancelled) next = std::min(next, std::max(0.0, c.remaining));
+    return next;
 }
 
 void Timers::Update(double deltaTime) {

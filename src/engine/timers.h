@@ -88,6 +88,10 @@ class Timers {
     static void StopAllRoutines(Component* owner);
     static int ActiveRoutineCount();
 
+    // Seconds until the soonest delayed call is due; infinite when none waits. Routines are
+    // not counted: some wait for ever.
+    static double TimeToNextCall();
+
     // Advances every wait by one frame of deltaTime seconds.
     static void Update(double deltaTime);
     // Drops everything owned by a component that is being destroyed.

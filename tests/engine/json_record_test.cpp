@@ -264,6 +264,74 @@ TEST(JsonRecordRead, BadTextOrTypeMismatchLeavesTheRecordUntouched) {
     }
 }
 
+struct Widths {
+    std::int8_t tiny = 0;
+    std::uint16_t small = 0;
+    std::uint8_t byte = 0;
+    std::vector<std::vector<int>> grid;
+
+    template <class V>
+    void Fields(V& v) {
+        v("tiny", tiny);
+        v("small", small);
+        v("byte", byte);
+        v("grid", grid);
+    }
+};
+
+TEST(JsonRecordRead, FindsEveryKeyWhateverItsOrderSpellingOrRepeats) {
+    Sample s;
+    std::string error;
+    // Keys backwards, a key spelled with an escape, a repeated key (the first holds), and
+    // coordinates out of order, partial and repeated.
+    ASSERT_TRUE(FromJson(R"({"precise":2.5,"big":-1,"numbers":[3],"\u0063ount":9,"count":10,)"
+                         R"("where":{"z":3,"x":1,"y":2},"inner":{"label":"l","id":5},"name":"n"})",
+                         s, &error))
+        << error;
+    EXPECT_EQ(s.precise, 2.5);
+    EXPECT_EQ(s.big, -1);
+    EXPECT_EQ(s.numbers, std::vector<int>{3});
+    EXPECT_EQ(s.count, 9);
+    EXPECT_EQ(s.where, Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(s.inner.id, 5);
+    EXPECT_EQ(s.inner.label, "l");
+    EXPECT_EQ(s.name, "n");
+
+    for (const char* where :
+         {R"({"where":{"y":7}})", R"({"where":{"x":1,"y":7,"w":4}})", R"({"where":{"y":7,"x":1,"y":8}})"}) {
+        Sample t = Filled();
+        ASSERT_TRUE(FromJson(where, t, &error)) << where << ": " << error;
+        EXPECT_EQ(t.where.y, 7.0f) << where;
+        EXPECT_EQ(t.where.z, Filled().where.z) << where;
+    }
+    Sample t = Filled();
+    EXPECT_FALSE(FromJson(R"({"where":{"x":1,"y":"2","z":3}})", t, &error));
+    EXPECT_NE(error.find("where.y: expected a number, found a string"), std::string::npos) << error;
+
+    Widths w;
+    ASSERT_TRUE(FromJson(R"({"tiny":-128,"small":65535,"byte":255,"grid":[[1,2],[],[3]]})", w, &error))
+        << error;
+    EXPECT_EQ(w.tiny, -128);
+    EXPECT_EQ(w.small, 65535);
+    EXPECT_EQ(w.byte, 255);
+    EXPECT_EQ(w.grid, (std::vector<std::vector<int>>{{1, 2}, {}, {3}}));
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"tiny":128})", "tiny: integer 128 is out of range"},
+        {R"({"tiny":-129})", "tiny: integer -129 is out of range"},
+        {R"({"small":65536})", "small: integer 65536 is out of range"},
+        {R"({"byte":-1})", "byte: integer is out of range"},
+        {R"({"grid":[[1],[2,true]]})", "grid[1][1]: expected an integer, found a bool"},
+    };
+    for (const auto& [json, message] : bad) {
+        Widths before;
+        before.tiny = 5;
+        Widths after = before;
+        EXPECT_FALSE(FromJson(json, after, &error)) << json;
+        EXPECT_NE(error.find(message), std::string::npos) << json << " gave: " << error;
+        EXPECT_EQ(after.tiny, 5) << json;
+    }
+}
+
 TEST(JsonRecordRead, ReportsHowManyTopLevelKeysWereFields) {
     Sample s;
     json::ReadStats stats;

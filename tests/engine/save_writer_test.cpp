@@ -68,6 +68,19 @@ TEST_F(SaveWriterTest, TheLastSaveOfEachFileIsWhatTheDiskHolds) {
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(SaveWriterTest, SwitchedOffItWritesNothingUntilSwitchedOnAgain) {
+    SaveWriter::SetEnabled(false);
+    EXPECT_FALSE(SaveWriter::Enabled());
+    SaveWriter::Write((dir / "player_SaveData" / "playerData.text").string(), "dropped");
+    SaveWriter::Flush();
+    EXPECT_EQ(SaveWriter::Pending(), 0);
+    EXPECT_TRUE(Listing().empty());
+    SaveWriter::SetEnabled(true);
+    SaveWriter::Write((dir / "playerData.text").string(), "kept");
+    SaveWriter::Flush();
+    EXPECT_EQ(Read("playerData.text"), "kept");
+}
+
 TEST_F(SaveWriterTest, ABurstOfSavesOfOneFileWaitsAsOneWrite) {
     const std::string path = (dir / "bag.text").string();
     for (int i = 0; i < 500; ++i) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/world.h"
 
 namespace dw {
@@ -55,6 +57,20 @@ TEST_F(TimersTest, DelayedCallsByNameFireOnTheExactFrame) {
     World::Get().Destroy(menu->node());
     for (int i = 0; i < 20; ++i) World::Get().Frame(1.0 / 60.0);
     EXPECT_EQ(Timers::ActiveRoutineCount(), 0);
+}
+
+TEST_F(TimersTest, TimeToNextCallIsTheSoonestDelayedCall) {
+    EXPECT_EQ(Timers::TimeToNextCall(), std::numeric_limits<double>::infinity());
+    auto* menu = World::Get().CreateRoot("Menu")->AddComponent<Menu>();
+    Timers::Invoke(menu, "HideHandleBtn", 0.5);
+    Timers::Invoke(menu, "HideHandleBtn", 0.2);
+    EXPECT_NEAR(Timers::TimeToNextCall(), 0.2, 1e-9);
+    for (int i = 0; i < 12; ++i) World::Get().Frame(1.0 / 60.0);
+    EXPECT_EQ(menu->hidden, 1);
+    EXPECT_NEAR(Timers::TimeToNextCall(), 0.3, 1e-9);
+    Timers::CancelInvoke(menu);
+    EXPECT_EQ(Timers::TimeToNextCall(), std::numeric_limits<double>::infinity())
+        << "cancelled calls do not count";
 }
 
 TEST_F(TimersTest, RoutinesWaitSecondsFramesAndConditions) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -536,6 +537,42 @@ TEST_F(TweenTest, JumpingTheTweensOfANodeToOneSecondFinishesShortOnesAndDropsLon
     Frames(120);
     EXPECT_EQ(longWait, 0);
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
+// What a headless player may skip to: the next start, callback or end, never past one.
+TEST_F(TweenTest, TimeToNextEventNamesTheNextStartCallbackOrEnd) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(TweenManager::TimeToNextEvent(), kNever) << "nothing running";
+    float a = 0, b = 0, c = 0, d = 0;
+    auto delayed = Float(a, 1, 0.3)->SetDelay(0.5);
+    EXPECT_NEAR(delayed->TimeToNextEvent(), 0.5, 1e-9) << "the start, as the delay ends";
+    Frames(30);
+    EXPECT_NEAR(delayed->TimeToNextEvent(), 0.3, 1e-9) << "then the end";
+    delayed->Kill();
+
+    auto endless = Float(b, 1, 0.35)->SetLoops(-1, LoopType::Yoyo);
+    EXPECT_EQ(endless->TimeToNextEvent(), 0) << "a fresh tween starts in the next frame";
+    Frames(1);
+    EXPECT_EQ(endless->TimeToNextEvent(), kNever) << "an endless loop without step callbacks";
+    auto paused = Float(c, 1, 0.2);
+    paused->Pause();
+    EXPECT_EQ(paused->TimeToNextEvent(), kNever);
+
+    // A sequence: a tween at 0 to 0.2 with a completion, a callback at 0.5, the end at 0.8.
+    auto seq = NewSequence();
+    seq->Insert(0.0, Float(d, 1, 0.2)->OnComplete([] {}));
+    seq->InsertCallback(0.5, [] {});
+    seq->Insert(0.6, Float(a, 2, 0.2));
+    Frames(1);
+    EXPECT_NEAR(seq->TimeToNextEvent(), 0.2 - kDt, 1e-9);
+    EXPECT_NEAR(TweenManager::TimeToNextEvent(), 0.2 - kDt, 1e-9) << "the soonest of all";
+    Frames(12);
+    EXPECT_NEAR(seq->TimeToNextEvent(), 0.5 - 13 * kDt, 1e-9) << "the callback";
+    Frames(17);
+    EXPECT_NEAR(seq->TimeToNextEvent(), 0.1, 1e-9) << "the last tween's start";
+    TweenManager::Update(0.1 + 0.2);
+    EXPECT_FALSE(seq->IsActive()) << "a jump to the end completes it";
+    EXPECT_EQ(a, 2);
 }
 
 }  // namespace

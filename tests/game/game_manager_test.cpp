@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "game/persistence/config.h"
 #include "world_fixture.h"
@@ -88,6 +89,18 @@ TEST_F(GameManagerTest, TheOverviewZoomsOutShowsThePadsAndComesBack) {
     EXPECT_EQ(gm->node()->localPosition(), target);
     EXPECT_FALSE(gm->isDragScreen);
     EXPECT_TRUE(gm->playerIsMove) << "input comes back when the zoom ends";
+
+    // Caught half-way up, the button goes back down with the overview and bobs no more: each
+    // visit bobs it once, however many visits there are.
+    for (int visit = 0; visit < 3; ++visit) {
+        gm->OnCameraDrag();
+        Frames(45 + 10);
+        EXPECT_GT(rect->anchoredPosition.y, 1.0f);
+        gm->TransmitNewMap(target);
+        EXPECT_EQ(rect->anchoredPosition.y, 0.0f);
+        EXPECT_FALSE(TweenManager::IsTweening(rect)) << "visit " << visit;
+        Frames(24);
+    }
 }
 
 TEST_F(GameManagerTest, F1ClearsEverySavedMapButNotWhatWasCollectedOrUnlocked) {

@@ -8,12 +8,14 @@
 #include "engine/resources.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "game/collection/story_manager.h"
 #include "game/persistence/data.h"
 #include "game/screens/guide_controller.h"
 #include "game/screens/hud_layout.h"
 #include "game/screens/language_manager.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/novice_guide.h"
+#include "game/screens/novice_guide_layout.h"
 #include "game/screens/ui_kit.h"
 #include "world_fixture.h"
 
@@ -65,7 +67,7 @@ class NoviceGuideTest : public WorldFixture {
     }
     void TearDown() override {
         Screen::SetSize(1280, 720);
-        MenuManager::excuteGuideStep = nullptr;
+        MenuManager::noviceWaiting = false;
         WorldFixture::TearDown();
     }
     static void Seconds(double s) {
@@ -243,11 +245,12 @@ TEST_F(NoviceGuideTest, AMaskWithoutItsImageOrMaterialsFailsAtCreationAndBlocksN
     }
 }
 
-// The display's own guide, in each language: the main button at home, then the pad, undo,
-// reset and a fragment.
+// The display's own guide, in each language, once the house has sent the player out: the pad,
+// undo, reset and a fragment, each with its hint over the dimmed screen.
 TEST_F(NoviceGuideTest, TheDisplaysGuideWalksThroughTheFirstMovesInEachLanguage) {
     Resources::SetRoot(DRIFTWOOD_ASSETS);
     for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
         World::Get().Clear();
         PlayerPrefs::SetString(Data::languageData,
                                R"({"language":)" + std::to_string(language) + R"(,"isSetLanguage":true})");
@@ -255,47 +258,94 @@ TEST_F(NoviceGuideTest, TheDisplaysGuideWalksThroughTheFirstMovesInEachLanguage)
         MenuManager* menu = BuildHud();
         Frames(1);
         ASSERT_NE(menu->guidePanel, nullptr);
-        EXPECT_FALSE(menu->guidePanel->activeSelf());  // nothing runs until the home scene asks
-        menu->HideHandleBtn();
-        ASSERT_TRUE(MenuManager::excuteGuideStep);
-        MenuManager::excuteGuideStep(0);
-        Seconds(1.0);
+        ContinueNoviceGuide(menu);
+        EXPECT_FALSE(menu->guidePanel->activeSelf()) << "nothing runs unless the house sent the player";
+        MenuManager::noviceWaiting = true;
+        ContinueNoviceGuide(menu);
+        EXPECT_FALSE(MenuManager::noviceWaiting);
+        Seconds(2.5);
         auto* guide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
-        ASSERT_EQ(guide->steps.size(), 5u);
-        const Vec2 main = menu->mainBtn->GetComponent<RectTransform>()->ScreenRect().center();
-        const Vec2 settings = menu->node()
-                                  ->Find(hud_paths::kSettingsButton)
-                                  ->GetComponent<RectTransform>()
-                                  ->ScreenRect()
-                                  .center();
+        ASSERT_EQ(guide->steps.size(), 4u);
+        auto centre = [&](const char* path) {
+            return menu->node()->Find(path)->GetComponent<RectTransform>()->ScreenRect().center();
+        };
+        Node* handle = menu->playerMoveHandle;
+        auto overlayShown = [&](int k) {
+            for (int i = 2; i < handle->childCount(); ++i)
+                if (handle->GetChild(i)->activeSelf() != (i == k)) return false;
+            return true;
+        };
 
-        const char* const events[] = {"GotoMain", "Move", "Revoke", "Reset"};
-        const char* const targets[] = {"MainBtn", "Direction", "Revoke", "Reset"};
-        for (int i = 0; i < 4; ++i) {
+        const char* const events[] = {"Move", "Revoke"};
+        const char* const targets[] = {"Direction", "Revoke", "Reset"};
+        const char* const through[] = {"PlayerMoveHandle/Direction/Top", "PlayerMoveHandle/Handle/Revoke",
+                                       "PlayerMoveHandle/Handle/Reset"};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(events[i]);
+            EXPECT_EQ(guide->currentStep, i);
             EXPECT_EQ(guide->guideController->target->node()->name(), targets[i]);
-            if (i == 0) {
-                EXPECT_EQ(EventSystem::Tap(settings), nullptr);    // eaten by the mask
-                EXPECT_EQ(EventSystem::Tap(main), menu->mainBtn);  // through the cut-out
-                menu->ShowHandleBtn();
-            } else {
-                NoviceGuidePanel::Report(events[i]);
-            }
-            Seconds(2.0);
-            EXPECT_EQ(guide->currentStep, i + 1) << events[i];
+            EXPECT_TRUE(overlayShown(i + 2));
+            EXPECT_EQ(EventSystem::Tap(centre(hud_paths::kSettingsButton)), nullptr);  // eaten by the mask
+            EXPECT_EQ(EventSystem::Tap(centre(through[i])), menu->node()->Find(through[i]));
+            NoviceGuidePanel::Report(events[i]);
+            Seconds(1.0);
         }
-        // The hint reads the current language, right to left in Arabic.
+        // No advert is ready, so the reset button cannot be pressed: a tap on the dim moves on.
+        EXPECT_EQ(guide->currentStep, 2);
+        EXPECT_EQ(guide->guideController->target->node()->name(), targets[2]);
+        EXPECT_TRUE(overlayShown(4));
+        EXPECT_EQ(EventSystem::Tap(centre(through[2])), nullptr);
+        EXPECT_EQ(guide->currentStep, 2);
+        EXPECT_EQ(EventSystem::Tap(centre(hud_paths::kSettingsButton)), menu->guidePanel);
+        Seconds(1.0);
+        EXPECT_EQ(guide->currentStep, 3);
+        EXPECT_TRUE(overlayShown(5));
+        // The hints read the current language, right to left in Arabic.
         const LanguageData& texts = *LanguageManager::Instance()->languageData;
-        const Text* hint = guide->steps[4]->node()->Find("Hint/Text")->GetComponent<Text>();
+        const Text* hint = handle->Find("NoviceFragment/Bubble/Text")->GetComponent<Text>();
         EXPECT_EQ(hint->text, texts.noviceFragment);
         EXPECT_FALSE(hint->text.empty());
         EXPECT_EQ(hint->rightToLeft, language == 2);
-        EXPECT_EQ(guide->steps[1]->node()->Find("Hint/Text")->GetComponent<Text>()->text, texts.noviceMove);
-        EXPECT_EQ(guide->guideController->target,
-                  nullptr);  // the fragment is in the world: nothing held back
+        EXPECT_EQ(handle->Find("NoviceMove/Bubble/Text")->GetComponent<Text>()->text, texts.noviceMove);
+        // The fragment is in the world: nothing is held back while the player looks for it.
+        EXPECT_EQ(guide->guideController->target, nullptr);
+        EXPECT_NE(EventSystem::Tap(centre(hud_paths::kSettingsButton)), nullptr);
         NoviceGuidePanel::Report("Fragment");
         EXPECT_FALSE(menu->guidePanel->activeSelf());
+        EXPECT_TRUE(overlayShown(-1));
     }
     Resources::SetRoot("assets");
+}
+
+// Opened over the guide, the story screen puts it away, and brings it back when it closes.
+TEST_F(NoviceGuideTest, TheStoryScreenHidesTheGuideWhileItIsOpen) {
+    MenuManager* menu = BuildHud();
+    Frames(1);
+    auto* stories = StoryManager::Instance();
+    ASSERT_NE(stories, nullptr);
+    stories->OpenStoryList();
+    stories->CloseStoryList();
+    EXPECT_FALSE(menu->guidePanel->activeSelf()) << "no guide: closing brings none";
+
+    MenuManager::noviceWaiting = true;
+    ContinueNoviceGuide(menu);
+    Seconds(2.5);
+    for (const char* event : {"Move", "Revoke", "Reset"}) {
+        NoviceGuidePanel::Report(event);
+        Seconds(1.0);
+    }
+    const Vec2 story =
+        menu->node()->Find(hud_paths::kStoryButton)->GetComponent<RectTransform>()->ScreenRect().center();
+    ASSERT_EQ(EventSystem::Tap(story), menu->node()->Find(hud_paths::kStoryButton));
+    EXPECT_FALSE(menu->guidePanel->activeSelf());
+    NoviceGuidePanel::Report("Fragment");  // under the screen nothing hears it
+    stories->CloseStoryList();
+    EXPECT_TRUE(menu->guidePanel->activeSelf());
+    auto* guide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
+    EXPECT_EQ(guide->currentStep, 3);
+    EXPECT_TRUE(guide->steps[3]->node()->activeSelf());
+    NoviceGuidePanel::Report("Fragment");
+    EXPECT_FALSE(menu->guidePanel->activeSelf());
 }
 
 }  // namespace

@@ -138,5 +138,37 @@ TEST_F(PickupsTest, GetItemsOnPlainGroundOnlyTurnsThePlayer) {
     EXPECT_EQ(Map("Isle")->At(2, 2).Type, FloorType::Normal);
 }
 
+// A big tree comes down on two cells; what lies on the far one is taken as on the near one,
+// and stays taken after an undo.
+class BigTreePickupTest : public CollectionFixture {};
+
+TEST_F(BigTreePickupTest, AFragmentUnderABigTreesFarHalfGoesToTheStory) {
+    struct Case {
+        const char* row1;
+        FloorType farHalf;
+    };
+    // The player at (1, 0) fells the big tree of (1, 1) Right onto (1, 2) and (1, 3).
+    for (const Case& c :
+         {Case{".T.f.", FloorType::HorizontalBigTrunk}, Case{".T~f.", FloorType::HorizontalWaterTrunk}}) {
+        SCOPED_TRACE(c.row1);
+        Build({Level("Isle", {".....", c.row1, "....."})}, {"Isle", 1, 0});
+        GiveModel();
+        Node* fragment = Map("Isle")->At(1, 3).Target;
+        ASSERT_NE(fragment, nullptr);
+        Step(PlayerDirection::Right, 75);
+        EXPECT_EQ(Map("Isle")->At(1, 3).Type, c.farHalf);
+        EXPECT_FALSE(fragment->activeSelf());
+        ASSERT_EQ(SavedBag().horseFragmentContent.list.size(), 1u) << "in the story, saved";
+        EXPECT_EQ(SavedBag().horseFragmentContent.list[0].id, 2);
+        EXPECT_TRUE(Menu()->getItems->activeSelf()) << "the banner shows the find";
+        Undo();
+        EXPECT_EQ(Map("Isle")->At(1, 3).Type, FloorType::Normal) << "an undo does not lay it down again";
+        EXPECT_EQ(Menu()->bagData.horseFragmentContent.list.size(), 1u);
+        World::Get().Clear();
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+    }
+}
+
 }  // namespace
 }  // namespace dw::testing

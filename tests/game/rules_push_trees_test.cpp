@@ -470,6 +470,25 @@ TEST_F(PushTreesTest, ATreeFallingOntoAnItemTakesIt) {
     EXPECT_EQ(map->At(1, 1).Type, FT::SmallTree);
 }
 
+// A move made while a felled log still bounces brings the fall to its end before the fall's
+// save is written: a restart finds the log at rest on the ground, not in the air.
+TEST_F(PushTreesTest, AKickDuringTheBounceLeavesTheLogSavedAtRest) {
+    const std::vector<LevelAsset> levels{Isle({"#...", ".t..", "...."})};
+    Build(levels, {"Isle", 1, 0});
+    map = Map("Isle");
+    GiveModel();
+    pm->RoleMove(PD::Right);
+    Frames(30);              // halfway up the bounce
+    pm->RoleMove(PD::Down);  // into the rock: a kick, which saves nothing of its own
+    ASSERT_EQ(State(), "Kick");
+    Frames(120);
+    const Vec3 atRest = Axis(1, 1)->position();
+    Restart(levels, {"Isle", 1, 0});
+    map = Map("Isle");
+    ASSERT_EQ(map->At(1, 2).Type, FT::HorizontalSmallTrunk);
+    ExpectVec(Axis(1, 1)->position(), atRest);
+}
+
 // A tree in row 2 is felled Down so that its trunk lies (or floats) in row 1; the player walks
 // round to (1,0) and pushes the object at (1,1) Right towards it.
 class LandOnTrunkTest : public PushTreesTest {

@@ -35,7 +35,8 @@ class TrunksTest : public WorldFixture {
     size_t Saves() const { return static_cast<size_t>(std::count(log.begin(), log.end(), "存档成功")); }
     static Node* Pivot(Node* tree) { return tree->FindChild("CentralAxis"); }
     bool GatheringEmpty() const {
-        return pm->targets.empty() && pm->curFloorInfos.empty() && pm->newFloorInfos.empty();
+        const MoveRecorder& gathered = pm->Recorder();
+        return gathered.Targets().empty() && gathered.CellsBefore().empty() && gathered.CellsAfter().empty();
     }
 
     // Puts the small tree of (ti, tj) down as a trunk lying on (i, j), as a fall leaves it: the
@@ -474,6 +475,39 @@ TEST_F(TrunksTest, TheClimbOntoALogIsSavedAndARestartStandsThePlayerOnIt) {
     EXPECT_EQ(pm->nowY, 2);
     EXPECT_TRUE(pm->isTrunk);
     EXPECT_EQ(Map("Isle")->At(1, 2).Type, FloorType::HorizontalSmallTrunk);
+}
+
+// A restart stands the player on the log as the climb left him: on top of it, and on log and
+// stump both, so that a further step along goes on over the logs.
+TEST_F(TrunksTest, ARestartOnALogClimbedFromAStumpKeepsTheClimbsHeightAndFlags) {
+    struct Case {
+        const char* row1;
+        float height;
+    };
+    // The log on (1, 2) lies on the ground, or across a second stump.
+    for (const Case& c : {Case{".s..", 0.9f}, Case{".ss.", 0.75f}}) {
+        SCOPED_TRACE(c.row1);
+        const std::vector<LevelAsset> levels{Level("Isle", {"...t", c.row1, "...."})};
+        Build(levels, {"Isle", 1, 0});
+        GiveModel();
+        Lay(0, 3, 1, 2, true);
+        const FloorType logType = At(1, 2).Type;
+        pm->RoleMove(PlayerDirection::Right);  // onto the stump
+        Frames(40);
+        pm->RoleMove(PlayerDirection::Right);  // up onto the log
+        Frames(40);
+        ASSERT_TRUE(pm->isTrunk && pm->isStump);
+        ASSERT_NEAR(pm->node()->position().y, c.height, 1e-3f);
+
+        Restart(levels, {"Isle", 1, 0});
+        ASSERT_EQ(At(1, 2).Type, logType);
+        EXPECT_EQ(pm->nowY, 2);
+        EXPECT_TRUE(pm->isTrunk);
+        EXPECT_TRUE(pm->isStump);
+        EXPECT_FALSE(pm->isRaft || pm->isHorizontalWaterTrunk || pm->isVerticalWaterTrunk);
+        ExpectVec(pm->node()->position(), {2, c.height, 1});
+        Fresh();
+    }
 }
 
 // An undo of a push made from a log the player climbed onto from a stump stands the player on

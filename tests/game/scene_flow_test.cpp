@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
+#include "game/player/player_manager.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/screens/cloud_anim_controller.h"
 #include "game/screens/home_manager.h"
@@ -16,6 +17,7 @@
 #include "game/screens/loading_manager.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/mystery_man.h"
+#include "game/screens/novice_guide.h"
 #include "game/screens/plot_manager.h"
 #include "game/screens/scene_behaviours.h"
 #include "world_fixture.h"
@@ -42,7 +44,7 @@ class SceneFlowTest : public WorldFixture {
     }
     void TearDown() override {
         SceneManager::loadFrames = SceneManager::kLoadFrames;
-        MenuManager::excuteGuideStep = nullptr;
+        MenuManager::noviceWaiting = false;
         Config::language = 0;
         WorldFixture::TearDown();
     }
@@ -187,14 +189,11 @@ TEST_F(SceneFlowTest, TheHouseShowsTheManTheWayToTheEndingOrNeitherByTheFlags) {
 }
 
 TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuideStarts) {
-    std::vector<int> steps;
-    MenuManager::excuteGuideStep = [&](int step) { steps.push_back(step); };
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "skipped" : "heard out");
         World::Get().Clear();
         PlayerPrefs::DeleteAll();
         Language(1);
-        steps.clear();
         Start("Home");
         MysteryMan* man = HomeManager::Instance()->mysteryMan;
         Node* bubble = man->node()->Find("Canvas");
@@ -214,8 +213,88 @@ TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuid
         EXPECT_EQ(LocalData::gameInit, 1);
         EXPECT_EQ(PlayerPrefs::GetInt(Data::gameInit), 1);
         EXPECT_TRUE(HomeManager::Instance()->noviceBtn->activeSelf());
-        EXPECT_EQ(steps, std::vector<int>{0});
+        Node* guide = HomeManager::Instance()->guidePanel;
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(guide->activeSelf()) << "the guide's first step is asked for";
+        EXPECT_EQ(guide->GetComponent<NoviceGuidePanel>()->tempStep, 0);
     }
+}
+
+// A new player's first launch: the house, the man's line, the guide on the door, the islands
+// with the guide through a step, an undo and a reset, home and back; and a later launch goes
+// straight to the islands with no guide.
+TEST_F(SceneFlowTest, AFirstLaunchGuidesFromTheHouseDoorThroughTheFirstMovesAndLaterStartsSkipIt) {
+    PlayerPrefs::DeleteAll();
+    Language(1);
+    Start("Loading");
+    Frames(For(3.0));
+    ASSERT_EQ(Active(), "Home");
+    HomeManager* home = HomeManager::Instance();
+    Node* homeGuide = home->guidePanel;
+    ASSERT_NE(homeGuide, nullptr);
+    EXPECT_FALSE(homeGuide->activeSelf()) << "not while the man speaks";
+    auto centre = [](Node* n) { return n->GetComponent<RectTransform>()->ScreenRect().center(); };
+    Node* exit = At("HomeCanvas/Exit");
+    Frames(For(6.5));
+    EXPECT_EQ(PlayerPrefs::GetInt(Data::gameInit), 1);
+    auto* guide = homeGuide->GetComponent<NoviceGuidePanel>();
+    ASSERT_TRUE(homeGuide->activeInHierarchy());
+    ASSERT_NE(guide->guideController->target, nullptr);
+    EXPECT_EQ(guide->guideController->target->node(), exit);
+    // Only the door takes taps: the novice button beside it is under the mask.
+    EXPECT_EQ(EventSystem::Tap(centre(home->noviceBtn)), nullptr);
+    EXPECT_EQ(EventSystem::Tap(centre(exit)), exit);
+    EXPECT_FALSE(homeGuide->activeInHierarchy()) << "the guide goes with the house";
+    EXPECT_TRUE(MenuManager::noviceWaiting);
+
+    Frames(For(1.2));
+    ASSERT_EQ(Active(), "Main");
+    MenuManager* menu = MenuManager::Instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(MenuManager::noviceWaiting);
+    Frames(For(2.5));
+    auto* mainGuide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
+    EXPECT_TRUE(menu->guidePanel->activeInHierarchy());
+    EXPECT_EQ(NoviceGuidePanel::_instance, mainGuide);
+    Node* handle = menu->playerMoveHandle;
+    const int startX = PlayerManager::Instance()->nowX;
+    const char* const presses[] = {"Direction/Right", "Handle/Revoke", "Handle/Reset"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(presses[i]);
+        EXPECT_EQ(mainGuide->currentStep, i);
+        EXPECT_TRUE(handle->GetChild(i + 2)->activeSelf()) << "the step's hint";
+        EXPECT_EQ(EventSystem::Tap(centre(menu->homeBtn)), nullptr) << "the mask holds the rest back";
+        Node* button = handle->Find(presses[i]);
+        EXPECT_EQ(EventSystem::Tap(centre(button)), button);
+        Frames(For(1.2));
+    }
+    EXPECT_EQ(mainGuide->currentStep, 3);
+    EXPECT_EQ(PlayerManager::Instance()->nowX, startX) << "walked one cell and undone";
+
+    // Free play while the fragment is looked for: once the reset's advert has played, home and
+    // back, with no guide at the house.
+    Frames(For(8.0));
+    EXPECT_EQ(EventSystem::Tap(centre(menu->homeBtn)), menu->homeBtn);
+    Frames(For(4.0));
+    ASSERT_EQ(Active(), "Home");
+    Frames(For(6.0));
+    EXPECT_FALSE(HomeManager::Instance()->guidePanel->activeSelf());
+    EXPECT_FALSE(HomeManager::Instance()->mysteryMan->node()->activeSelf());
+    ASSERT_TRUE(EventSystem::TapNode(At("HomeCanvas/Exit")));
+    Frames(For(4.0));
+    ASSERT_EQ(Active(), "Main");
+    EXPECT_FALSE(MenuManager::noviceWaiting);
+    EXPECT_TRUE(handle->GetChild(5)->activeInHierarchy()) << "the fragment's hint is still up";
+
+    // A later launch, as a new process: the flags read from the store send it to the islands.
+    World::Get().Clear();
+    LocalData::gameInit = 0;
+    Start("Loading");
+    Frames(For(3.0));
+    EXPECT_EQ(Active(), "Main");
+    Frames(For(3.0));
+    EXPECT_FALSE(MenuManager::Instance()->guidePanel->activeSelf());
+    EXPECT_EQ(MenuManager::Instance()->nowNoviceIndex, 0);
 }
 
 TEST_F(SceneFlowTest, TheSecondLineSendsThePlayerTowardsTheEndingInEachLanguage) {
@@ -305,6 +384,26 @@ TEST_F(SceneFlowTest, TheEndingRoomLightsOnlyTheCraftedPiecesAndPlaysTheEndWithA
     }
 }
 
+// Through the clouds from the house, the room is seen lit before the ending takes it away.
+TEST_F(SceneFlowTest, ReachedThroughTheCloudsTheEndingWaitsUntilTheLitRoomIsUncovered) {
+    Flags(1, 2, 0);
+    Crafted({ArticleType::Bed, ArticleType::Refrigerator, ArticleType::Chair, ArticleType::Lamp});
+    Start("Home");
+    ASSERT_TRUE(EventSystem::TapNode(At("HomeCanvas/GotoPlot")));
+    Frames(For(1.2));
+    ASSERT_EQ(Active(), "Plot");
+    PlotManager* plot = At("Plot")->GetComponent<PlotManager>();
+    Frames(For(1.5));
+    EXPECT_FLOAT_EQ(CloudAnimController::Instance()->canvasGroup->alpha, 0.0f);
+    EXPECT_EQ(plot->bed->node()->parent()->localScale(), Vec3(1.0f)) << "the lit room shows";
+    EXPECT_EQ(plot->bed->material->color, Color(1.0f));
+    Frames(For(1.5));
+    EXPECT_EQ(plot->bed->node()->parent()->localScale(), Vec3(0.0f));
+    Frames(For(3.0));
+    EXPECT_FLOAT_EQ(plot->canvas->Find("Content")->GetComponent<Text>()->color.w, 1.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(Data::gameEnd), 1);
+}
+
 TEST_F(SceneFlowTest, TheHouseDoorAndTheDisplaysButtonsTravelAndSwitchTheDisplaysForm) {
     Flags(1, 0, 0);
     Start("Main");
@@ -323,6 +422,41 @@ TEST_F(SceneFlowTest, TheHouseDoorAndTheDisplaysButtonsTravelAndSwitchTheDisplay
     Frames(For(1.0));
     EXPECT_EQ(Active(), "Main");
     EXPECT_EQ(MenuManager::Instance(), menu) << "one display lives on";
+}
+
+TEST_F(SceneFlowTest, ATripHomeTakenInTheMiddleOfMovesKeepsEveryMove) {
+    // Row 0 first: the player at (0, 0) under a small tree, with water beyond the tree.
+    SceneManager::Register("Main", [] {
+        BuildMainScene(LevelList{{Level("Isle", {"...", "t..", "~.."})}, PlayerData{"Isle", 0, 0}});
+    });
+    Flags(1, 0, 0);
+    Start("Main");
+    auto* pm = PlayerManager::Instance();
+    pm->RoleMove(PlayerDirection::Right);  // a step, saved half a second later
+    Frames(For(0.4));
+    pm->RoleMove(PlayerDirection::Left);
+    Frames(For(0.4));
+    ASSERT_TRUE(EventSystem::TapNode(MenuManager::Instance()->homeBtn));
+    Frames(For(0.3));
+    // A key still works while the clouds close: the tree falls into the water, saved later.
+    pm->RoleMove(PlayerDirection::Top);
+    Frames(2);
+    MapController* isle = GameManager::Instance()->FindMap("Isle");
+    ASSERT_EQ(isle->At(2, 0).Type, FloorType::VerticalWaterTrunk);
+    Frames(For(1.3));
+    ASSERT_EQ(Active(), "Home");
+    ASSERT_TRUE(EventSystem::TapNode(At("HomeCanvas/Exit")));
+    Frames(For(1.6));
+    ASSERT_EQ(Active(), "Main");
+    isle = GameManager::Instance()->FindMap("Isle");
+    EXPECT_EQ(isle->At(2, 0).Type, FloorType::VerticalWaterTrunk) << "the log still floats";
+    EXPECT_EQ(isle->At(1, 0).Type, FloorType::Stump);
+    pm = PlayerManager::Instance();
+    EXPECT_EQ(pm->nowX, 0);
+    EXPECT_EQ(pm->nowY, 0);
+    Node* axis = isle->At(2, 0).Target->FindChild("CentralAxis");
+    ASSERT_NE(axis, nullptr);
+    EXPECT_LT(axis->position().y, 0.5f) << "down in the water, where the fall ended";
 }
 
 TEST_F(SceneFlowTest, TheStatusParameterFallsBackToZeroWhenItsStateEnds) {

@@ -17,6 +17,7 @@
 #include "game/persistence/local_data.h"
 #include "game/player/player_manager.h"
 #include "game/scenes/main_scene.h"
+#include "game/screens/menu_manager.h"
 #include "game/undo/command_manager.h"
 
 namespace dw::testing {
@@ -120,6 +121,7 @@ class WorldFixture : public ::testing::Test {
         DataFolder::Set(dataDir);
         // The in-memory counters follow the fresh store, as after a new install.
         LocalData::GetGameCount();
+        MenuManager::noviceWaiting = false;
         Log::SetSink([this](std::string_view, std::string_view line) { log.emplace_back(line); });
     }
     void TearDown() override {

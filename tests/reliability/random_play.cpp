@@ -1,8 +1,10 @@
 // Plays the built-in world with random inputs and checks, as it goes, what a player relies on:
 // nothing crashes or logs an error, the player stays on the grid, undoing back to a moment
-// gives that moment back, and a restart gives back exactly what was left.
+// gives that moment back, and a restart or a trip to the house and back gives back exactly
+// what was left, every log where it lay. Every button and switch that shows gets taps: the
+// display's screens, the settings, the house.
 //
-//   random_play [--inputs N] [--seed S] [--data DIR] [--known
+//   random_play [--inputs N] [--seed S] [--data DIR] [--taps] [--known
 //   floating-default|stump-to-log|log-height|screen-lock]...
 //
 // Exit status 0 when every check held, 1 on the first broken one (described on stderr).
@@ -13,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -28,6 +31,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/toggle.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
@@ -53,6 +57,7 @@ struct Options {
     long inputs = 20000;
     unsigned seed = 1;
     std::string dataDir;
+    bool listTaps = false;  // print how often each button was tapped
     Known known;
 };
 
@@ -122,7 +127,10 @@ class Driver {
         Log::SetSink(nullptr);
         World::Get().Clear();
         std::cout << "random play: seed " << options_.seed << ", " << inputs_ << " inputs, " << restarts_
-                  << " restarts, " << undoChecks_ << " undo-all checks, " << taps_ << " taps" << std::endl;
+                  << " restarts, " << trips_ << " trips home, " << undoChecks_ << " undo-all checks, "
+                  << taps_ << " taps on " << tapped_.size() << " buttons" << std::endl;
+        if (options_.listTaps)
+            for (const auto& [path, n] : tapped_) std::cout << "  " << n << "  " << path << "\n";
         const Known& k = options_.known;
         if (k.floatingDefault || k.stumpToLog || k.logHeight)
             std::cout << "known faults let pass: floating-default " << k.floatingDefaultSeen
@@ -148,6 +156,7 @@ class Driver {
     }
 
     void LoadMain() {
+        watchingSceneEnd_ = false;  // a restart forgets what waited for the scene's end
         SceneManager::LoadScene("Main");
         Frames(1);
     }
@@ -161,12 +170,14 @@ class Driver {
         Input::ReleaseKey(key);
     }
 
-    // Every button a finger could press now: active and interactable.
+    // Every button or switch a finger could press now: active and interactable.
     std::vector<Node*> ActiveButtons() {
         std::vector<Node*> found;
         std::function<void(Node*)> visit = [&](Node* n) {
             if (!n->activeInHierarchy()) return;
             if (auto* b = n->GetComponent<Button>(); b && b->enabled() && b->IsInteractable())
+                found.push_back(n);
+            else if (auto* t = n->GetComponent<Toggle>(); t && t->enabled() && t->IsInteractable())
                 found.push_back(n);
             for (auto& c : n->children()) visit(c.get());
         };
@@ -177,19 +188,21 @@ class Driver {
     bool Tap(const std::vector<Node*>& buttons) {
         if (buttons.empty()) return false;
         ++taps_;
-        EventSystem::TapNode(buttons[Uniform(0, static_cast<int>(buttons.size()) - 1)]);
+        Node* button = buttons[Uniform(0, static_cast<int>(buttons.size()) - 1)];
+        ++tapped_[SceneManager::activeSceneName() + ": " + button->HierarchyPath()];
+        EventSystem::TapNode(button);
         Frames(1);
         return true;
     }
 
     // The buttons that move a panel on or close it (a box panel closes by a tap on its
-    // backdrop, "BoxTip"); any active button when none shows.
+    // backdrop, "BoxTip").
     std::vector<Node*> PanelButtons() {
-        std::vector<Node*> all = ActiveButtons(), panel;
-        for (Node* n : all)
+        std::vector<Node*> panel;
+        for (Node* n : ActiveButtons())
             for (const char* name : {"Open", "Accept", "Confirm", "Close", "BoxTip"})
                 if (n->name() == name) panel.push_back(n);
-        return panel.empty() ? all : panel;
+        return panel;
     }
 
     std::vector<Node*> SwitchButtons() {
@@ -206,7 +219,16 @@ class Driver {
         for (int guard = 0; guard < 1200 && failure_.empty(); ++guard) {
             if (!Gm()) return;
             // A panel that holds input (a box, a reward) waits for a tap, as a player gives one.
-            if (guard % 30 == 29) Tap(Gm()->isDragScreen ? SwitchButtons() : PanelButtons());
+            // With no panel up any button gets the tap; it may be a move of its own (a
+            // direction, a reset), which an undo-all check cannot count on.
+            if (guard % 30 == 29) {
+                if (Gm()->isDragScreen)
+                    Tap(SwitchButtons());
+                else if (auto panel = PanelButtons(); !panel.empty())
+                    Tap(panel);
+                else if (Tap(ActiveButtons()))
+                    ++strayTaps_;
+            }
             if (!Gm()) return;  // the tap left the main scene
             if (Gm()->playerIsMove && !Gm()->isDragScreen) {
                 // A trunk may still fall or roll with input open; wait until the tweens that end
@@ -238,9 +260,35 @@ class Driver {
 
     void Step() {
         if (!Gm() || !Pm()) {  // a button left the main scene
-            LoadMain();
+            PlayAway();
             return;
         }
+        if (awaySteps_ > 0) CameBack();
+        if (!watchingSceneEnd_) {
+            // What a trip to the house must give back: the board as the main scene ended (the
+            // game has ended the move under way by then).
+            SceneManager::AtSceneEnd([this] {
+                watchingSceneEnd_ = false;
+                if (!Gm() || !Pm()) return;
+                lastInMain_ = Capture();
+                lastPoses_ = PosesByPath();
+            });
+            watchingSceneEnd_ = true;
+        }
+        StepInMain();
+    }
+
+    // Back from the house the main scene is built again from the save files, as on a restart.
+    void CameBack() {
+        awaySteps_ = 0;
+        if (!lastInMain_) return;
+        ++trips_;
+        const std::string diff = lastInMain_->Diff(Capture(), options_.known, true) + PoseDiff(lastPoses_);
+        if (!diff.empty()) Fail("a trip to the house did not give back what was left: " + diff);
+        lastInMain_.reset();
+    }
+
+    void StepInMain() {
         static const Key kMoves[] = {Key::W, Key::A, Key::S, Key::D};
         // Inputs come faster than most moves end, as from an impatient thumb; the next move
         // brings the last one's tweens to their end.
@@ -266,6 +314,19 @@ class Driver {
         } else {
             Restart();
         }
+    }
+
+    // In the house (or the ending) a player taps what shows and waits, and sooner or later
+    // takes the way back out. One who lingers too long is brought back as by a new start.
+    void PlayAway() {
+        if (++awaySteps_ > 300) {
+            awaySteps_ = 0;
+            lastInMain_.reset();
+            World::Get().Clear();
+            LoadMain();
+            return;
+        }
+        if (Uniform(0, 3) == 0 || !Tap(ActiveButtons())) Frames(Uniform(1, 30));
     }
 
     void CheckPlayerOnGrid() {
@@ -314,6 +375,28 @@ class Driver {
         return poses;
     }
 
+    // The same by hierarchy path, which a restart, building new nodes, keeps.
+    std::map<std::string, Vec3> PosesByPath() {
+        std::map<std::string, Vec3> poses;
+        for (const auto& [node, position] : Poses()) poses[node->HierarchyPath()] = position;
+        return poses;
+    }
+
+    // Every log lies where it lay before the scene was built again.
+    std::string PoseDiff(const std::map<std::string, Vec3>& before) {
+        std::ostringstream out;
+        const auto now = PosesByPath();
+        for (const auto& [path, position] : before) {
+            auto it = now.find(path);
+            if (it == now.end())
+                out << path << " is gone; ";
+            else if (glm::distance(it->second, position) > 0.02f)
+                out << path << " at (" << it->second.x << ", " << it->second.y << ", " << it->second.z
+                    << "), not at (" << position.x << ", " << position.y << ", " << position.z << "); ";
+        }
+        return out.str();
+    }
+
     int Pickups() {
         int n = 0;
         for (const auto& [name, cells] : Capture().types)
@@ -335,6 +418,7 @@ class Driver {
         const Board before = Capture();
         const auto poses = Poses();
         const int pickups = Pickups();
+        const long stray = strayTaps_;
         const size_t base = Records();
         size_t lowest = base;
         static const Key kMoves[] = {Key::W, Key::A, Key::S, Key::D};
@@ -345,13 +429,13 @@ class Driver {
             if (!Gm()) return;
             lowest = std::min(lowest, Records());
         }
-        if (!failure_.empty() || Pickups() != pickups || lowest < base) return;
+        if (!failure_.empty() || Pickups() != pickups || lowest < base || strayTaps_ != stray) return;
         while (Records() > base && failure_.empty()) {
             Press(Key::Z);
             Settle(1);
         }
         Settle(30);
-        if (!failure_.empty()) return;
+        if (!failure_.empty() || strayTaps_ != stray) return;
         ++undoChecks_;
         const std::string diff = before.Diff(Capture(), options_.known, false);
         if (!diff.empty())
@@ -380,6 +464,7 @@ class Driver {
         Settle(70);
         if (!failure_.empty() || !Gm()) return;
         const Board left = Capture();
+        const auto poses = PosesByPath();
         World::Get().Clear();
         ++restarts_;
         LoadMain();
@@ -387,7 +472,7 @@ class Driver {
             Fail("the main scene did not come back after a restart");
             return;
         }
-        const std::string diff = left.Diff(Capture(), options_.known, true);
+        const std::string diff = left.Diff(Capture(), options_.known, true) + PoseDiff(poses);
         if (!diff.empty()) Fail("a restart did not give back what was left: " + diff);
     }
 
@@ -397,6 +482,13 @@ class Driver {
     long restarts_ = 0;
     long undoChecks_ = 0;
     long taps_ = 0;
+    long strayTaps_ = 0;
+    long awaySteps_ = 0;
+    long trips_ = 0;
+    bool watchingSceneEnd_ = false;
+    std::optional<Board> lastInMain_;
+    std::map<std::string, Vec3> lastPoses_;
+    std::map<std::string, long> tapped_;
     std::string failure_;
 };
 
@@ -414,6 +506,8 @@ int main(int argc, char** argv) {
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--data" && value)
             options.dataDir = argv[++i];
+        else if (arg == "--taps")
+            options.listTaps = true;
         else if (arg == "--known" && value) {
             const std::string fault = argv[++i];
             if (fault == "floating-default")

@@ -286,6 +286,14 @@ class CompileErrorTest(unittest.TestCase):
         ("pad facing a rock", dict(grid="4 ~~~~~\n3 ~p#.~\n2 ~.t.~\n1 ~...~\n0 ~~~~~\n"),
          "src/Isle.txt:8: row 3, column 1: teleport pad: the player arrives on the cell to its right "
          "(column 2), which is a rock, not open ground"),
+        ("big tree falling into a rock",
+         dict(grid="6 ~~~~~~~\n5 ~.....~\n4 ~.....~\n3 ~.T.#.~\n2 ~.....~\n1 ~.....~\n0 ~~~~~~~\n"),
+         "src/Isle.txt:10: row 3, column 2: big tree pushed Right would lay its far half on a rock "
+         "(row 3, column 4)"),
+        ("two pads of one name", dict(grid="4 ~~~~~\n3 ~p..~\n2 ~.t.~\n1 ~p..~\n0 ~~~~~\n",
+                                      notes="at 3 1 tile 2\nat 1 1 tile 2\n"),
+         "src/Isle.txt:8: row 3, column 1: teleport pad's cell node is named Floor_2_1 like the pad on "
+         "row 1, whose switch button is found first: pin one pad's tile to another variant"),
         ("centre far away", dict(header="map Isle\nstyle Default\nposition 200 0 0\nstart 2 1\n"
                                  "unlocked yes\n"),
          "src/Isle.txt:3: row 2, column 2: the map's centre (its middle cell) lies at world x 202, z 2, "
@@ -679,11 +687,7 @@ class StarterWorldTest(unittest.TestCase):
         ("Ferry", 4, 10, "Right", "Uprights"),
         ("Uprights", 4, 11, "Right", "Inlet"),
         ("Harbour", 4, 2, "Left", "Grove"),
-        ("Grove", 4, 2, "Left", "Stumps"),
-        ("Stumps", 4, 2, "Left", "Beacon"),
         ("Beacon", 4, 2, "Left", "Twins"),
-        ("Twins", 7, 5, "Top", "Temple"),
-        ("Temple", 6, 12, "Right", "Summit"),
     ]
 
     def test_log_bridges_reach_the_next_island(self):
@@ -710,6 +714,55 @@ class StarterWorldTest(unittest.TestCase):
                 log_world = (p["x"] + log[1], p["z"] + log[0])
                 self.assertIsNotNone(grid_cell(self.maps[target], log_world))
                 self.assertNotIn(log_world, tiles)
+
+    # Crossings whose floating logs the player has to bring to the shore: (map, first water
+    # cell's row and column, direction across, cells of water, map reached).
+    CARRIED_BRIDGES = [
+        ("Grove", 4, 1, "Left", 1, "Stumps"),
+        ("Stumps", 4, 1, "Left", 1, "Beacon"),
+        ("Temple", 6, 12, "Right", 2, "Summit"),
+    ]
+
+    def test_carried_bridges_reach_the_next_island(self):
+        tiles = world_tiles(self.maps)
+        for name, row, col, way, width, target in self.CARRIED_BRIDGES:
+            with self.subTest(f"{name} {way} to {target}"):
+                level = self.maps[name]
+                p = level["defaultPosition"]
+                di, dj = STEPS[way]
+                grid = level["allFloor"]
+                self.assertNotEqual(grid[row - di]["nowRow"][col - dj]["floorStyle"], 0, "no shore to leave from")
+                for k in range(width):
+                    cell = (p["x"] + col + k * dj, p["z"] + row + k * di)
+                    self.assertEqual(grid[row + k * di]["nowRow"][col + k * dj]["floorStyle"], 0)
+                    self.assertNotIn(cell, tiles, "a tile where the log floats")
+                    self.assertIsNotNone(grid_cell(self.maps[target], cell), "the log outside the new map's grid")
+                ahead = (p["x"] + col + width * dj, p["z"] + row + width * di)
+                owner, _, _, c = tiles[ahead]
+                self.assertEqual((owner, c["floorType"]), (target, ld.NORMAL))
+
+    # Rafts pushed off a rock on the shore: (map, raft row, raft col, travel direction, map reached).
+    RAFT_LAUNCHES = [("Twins", 6, 5, "Top", "Temple")]
+
+    def test_raft_launches_reach_the_next_island(self):
+        tiles = world_tiles(self.maps)
+        for name, row, col, travel, target in self.RAFT_LAUNCHES:
+            with self.subTest(f"{name} {travel} to {target}"):
+                level = self.maps[name]
+                grid = level["allFloor"]
+                di, dj = STEPS[travel]
+                self.assertEqual(grid[row]["nowRow"][col]["floorStyle"], 0)
+                self.assertEqual(grid[row - di]["nowRow"][col - dj]["floorType"], ld.OBSTACLE, "nothing to push against")
+                p = level["defaultPosition"]
+                x, z = p["x"] + col, p["z"] + row
+                for _ in range(100):
+                    x, z = x + dj, z + di
+                    if (x, z) in tiles:
+                        break
+                owner, _, _, c = tiles[(x, z)]
+                self.assertEqual((owner, c["floorType"]), (target, ld.NORMAL))
+                self.assertIsNotNone(grid_cell(self.maps[target], (x - dj, z - di)),
+                                     "the raft stops outside the new map's grid")
 
     # Rafts: (map, inlet row, inlet col, travel direction, map reached).
     RAFTS = [("Inlet", 7, 7, "Top", "Harbour")]

@@ -185,11 +185,21 @@ def _cell_faults(level, i, j, c):
         elif level.cell(*right)["floorType"] != ld.NORMAL or level.cell(*right)["floorStyle"] == 0:
             yield (f"teleport pad: the player arrives on the cell to its right (column {j + 1}), "
                    f"which is {_describe(level.cell(*right))}, not open ground")
+        # Cell nodes are named by style and column only, and a pad's switch button is found by
+        # that name (scripts, the solver): a lower pad of the same name would answer instead.
+        twin = [r for r in range(i) if level.cell(r, j)["floorStyle"] == style
+                and level.cell(r, j)["defaultFloorType"] == ld.TRANSMIT]
+        if style != 0 and twin:
+            yield (f"teleport pad's cell node is named Floor_{style}_{j} like the pad on row {twin[0]}, "
+                   f"whose switch button is found first: pin one pad's tile to another variant")
     if dft in ld.TREE_TYPES:
         falls = _falls_off(level, i, j, 2 if dft == ld.BIG_TREE else 1)
         if falls:
             kind = "big tree" if dft == ld.BIG_TREE else "small tree"
             yield f"{kind} can fall off the map: " + "; ".join(falls)
+    if dft == ld.BIG_TREE:
+        for lands in _far_half_faults(level, i, j):
+            yield lands
     saved = _saved_play(c)
     if saved:
         yield "saved play in a starting level: " + ", ".join(saved)
@@ -209,6 +219,23 @@ def _falls_off(level, i, j, length):
                 falls.append(f"pushed {name} it would land on {where}")
                 break
     return falls
+
+
+# A big tree falls when the cell next to it is open; the rules never look at the second cell,
+# so the far half would lie over whatever stands there (a rock, a tree, a box) or cover an item
+# without taking it.
+_OPEN_FOR_A_FALL = (ld.WATER, ld.NORMAL, ld.DREAM_FRAGMENT, ld.ARTICLE)
+
+
+def _far_half_faults(level, i, j):
+    for name, di, dj in _DIRECTIONS:
+        near, far = (i + di, j + dj), (i + 2 * di, j + 2 * dj)
+        if not level.inside(*far):
+            continue
+        if level.cell(*near)["floorType"] in _OPEN_FOR_A_FALL and \
+                level.cell(*far)["floorType"] not in (ld.WATER, ld.NORMAL):
+            yield (f"big tree pushed {name} would lay its far half on {_describe(level.cell(*far))} "
+                   f"(row {far[0]}, column {far[1]})")
 
 
 def _saved_play(c):

@@ -1,26 +1,32 @@
 #!/bin/bash
-# Solves every island of the built-in world in order, each from where the previous island's
-# solution leaves the player, and writes tests/solutions/NN_Map.txt. Prints the solver's table.
-#   tools/solver/solve_world.sh [SOLVER] [MAX_SECONDS] [FIRST]
-# FIRST (1-based) keeps the committed solutions of the islands before it.
+# Solves every island of the built-in world in the order of assets/levels/levels.json, each
+# from where the previous island's solution leaves the player, and writes OUT/NN_Map.txt and
+# OUT/full_game.txt. Prints the solver's table: per island the states explored, the time, the
+# states per second and the solution's length.
+#   tools/solver/solve_world.sh [SOLVER] [MAX_SECONDS] [FIRST] [OUT]
+# SOLVER defaults to build/release/tools/solver/solver, MAX_SECONDS (per island) to 300, OUT
+# to tests/solutions. FIRST (1-based) keeps the solutions already in OUT of the islands before
+# it. An island not solved shortest within the budget is solved item by item (--greedy).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 solver=${1:-build/release/tools/solver/solver}
 budget=${2:-300}
 first=${3:-1}
-maps=(Landing Rollers Ferry Uprights Inlet Harbour Grove Stumps Beacon Twins Temple Summit)
+outdir=${4:-tests/solutions}
+mapfile -t maps < <(python3 -c 'import json; print("\n".join(json.load(open("assets/levels/levels.json"))["levels"]))')
+mkdir -p "$outdir"
 prefix=$(mktemp)
-trap 'rm -f "$prefix"' EXIT
+body=$(mktemp)
+trap 'rm -f "$prefix" "$body"' EXIT
 for k in "${!maps[@]}"; do
     map=${maps[$k]}
-    out=$(printf 'tests/solutions/%02d_%s.txt' $((k + 1)) "$map")
+    out=$(printf '%s/%02d_%s.txt' "$outdir" $((k + 1)) "$map")
     goal=(--items "$map")
     if ((k + 1 < ${#maps[@]})); then goal+=(--then-map "${maps[$((k + 1))]}"); fi
     if ((k + 1 < first)); then
         cat "$out" >>"$prefix"
         continue
     fi
-    body=$(mktemp)
     # A shortest solution when the budget allows one, else item by item.
     if ! result=$("$solver" --levels assets/levels --script "$prefix" "${goal[@]}" --max-seconds "$budget" \
         --out "$body" 2>&1 | tail -1) || [[ $result != solved* ]]; then
@@ -30,13 +36,12 @@ for k in "${!maps[@]}"; do
     fi
     echo "$map: $result"
     { echo "# $map: every item taken, then on to ${maps[$((k + 1))]:-the end} (written by the solver)."; cat "$body"; } >"$out"
-    rm -f "$body"
     cat "$out" >>"$prefix"
 done
-# The whole game in one script: a new game from Landing to the last item on Summit.
+# The whole game in one script: a new game from the first island to the last item on the last.
 {
-    echo "# A new game played from Landing to the last item on Summit: every island's solution in turn."
+    echo "# A new game played from ${maps[0]} to the last item on ${maps[-1]}: every island's solution in turn."
     echo "# Crafting is done on the bag screen by hand; its rows have no fixed paths for taps."
-    cat tests/solutions/[0-9][0-9]_*.txt
+    for k in "${!maps[@]}"; do cat "$(printf '%s/%02d_%s.txt' "$outdir" $((k + 1)) "${maps[$k]}")"; done
     echo "dump"
-} >tests/solutions/full_game.txt
+} >"$outdir/full_game.txt"

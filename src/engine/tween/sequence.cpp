@@ -1,6 +1,7 @@
 #include "engine/tween/sequence.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log.h"
 
@@ -177,6 +178,21 @@ void Sequence::ForEachChild(const std::function<void(Tween&)>& fn) const {
             if (auto* nested = dynamic_cast<const Sequence*>(it.tween.get())) nested->ForEachChild(fn);
         }
     }
+}
+
+double Sequence::TimeToNextEvent() const {
+    const double own = Tween::TimeToNextEvent();
+    // Before the first move, during the delay, or past the end nothing inside comes sooner.
+    if (own <= 0 || !std::isfinite(own) || head_ < 0 || IsBackwards()) return own;
+    // An eased or looping timeline does not map onto the children's times simply.
+    if (EffectiveEase() != Ease::Linear || loops() != 1 || !pending_.empty()) return 0;
+    double next = own;
+    for (const Item& it : items_) {
+        for (const double t : {it.start, it.end})
+            if (t > head_ + kTweenTimeEpsilon) next = std::min(next, t - head_);
+        if (it.start > head_ + next) break;
+    }
+    return next;
 }
 
 double Sequence::HeadAt(const LoopPoint& at) const {

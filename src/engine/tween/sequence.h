@@ -63,6 +63,9 @@ class Sequence final : public Tween {
     // Runs fn on every tween held, nested sequences' tweens included.
     void ForEachChild(const std::function<void(Tween&)>& fn) const;
 
+    // Also the next start or end of what it holds, on a plain forward timeline.
+    double TimeToNextEvent() const override;
+
   protected:
     void Apply(double from, double to, bool silent) override;
     void RewindValues() override;

@@ -89,6 +89,19 @@ double Tween::FullDuration() const {
     return duration_ * loops_;
 }
 
+double Tween::TimeToNextEvent() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (!IsPlaying() || parent_ || IsIdle()) return kNever;
+    if (!delayDone_) return std::max(0.0, delay_ - delayElapsed_);
+    if (backwards_) return position_;
+    if (onStepComplete_ && duration_ > 0) {
+        const LoopPoint at = LoopAt(position_);
+        return std::max(0.0, duration_ - at.time);
+    }
+    if (!Finite()) return kNever;
+    return std::max(0.0, FullDuration() - position_);
+}
+
 double Tween::Duration(bool includeLoops) const {
     return includeLoops ? FullDuration() : duration_;
 }

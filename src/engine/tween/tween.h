@@ -122,6 +122,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
     bool relative() const { return relative_; }
     const TweenId& id() const { return id_; }
     const void* target() const { return target_; }
+    // Seconds of play until this top-level tween next does something that other code can see
+    // besides moving its values: starts, calls back or ends. Infinite when it is not playing or
+    // loops for ever without step callbacks; 0 when that cannot be told ahead (step frames).
+    virtual double TimeToNextEvent() const;
 
   protected:
     Tween() = default;

@@ -1,6 +1,7 @@
 #include "engine/tween/tween_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/tween/sequence.h"
 
@@ -147,6 +148,13 @@ bool TweenManager::IsTweening(const void* target, bool onlyPlaying) {
 int TweenManager::ActiveCount() {
     return static_cast<int>(
         std::count_if(S().tweens.begin(), S().tweens.end(), [](const TweenPtr& t) { return Live(*t); }));
+}
+
+double TweenManager::TimeToNextEvent() {
+    double next = std::numeric_limits<double>::infinity();
+    for (const TweenPtr& t : S().tweens)
+        if (Live(*t)) next = std::min(next, t->TimeToNextEvent());
+    return next;
 }
 
 void TweenManager::ForgetTarget(const void* target) {

@@ -56,6 +56,9 @@ class TweenManager {
     static bool IsTweening(const void* target, bool onlyPlaying = false);
     // Active top-level tweens.
     static int ActiveCount();
+    // The soonest TimeToNextEvent of the top-level tweens: infinite when nothing is left to
+    // happen but endless loops. Lets a headless player skip the frames in between.
+    static double TimeToNextEvent();
 
     // For an object about to be freed: kills its tweens without completing them, and also
     // stops the tweens inside sequences that would still touch it.

@@ -5,6 +5,7 @@
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/tween/node_tweens.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/cell_components.h"
@@ -55,8 +56,16 @@ void GameManager::OnCameraDrag() {
 }
 
 void GameManager::TransmitNewMap(const Vec3& position) {
-    for (Node* pad : allTransmits)
+    for (Node* pad : allTransmits) {
         if (Node* canvas = pad->FindChild("Canvas")) canvas->SetActive(false);
+        // The button's bob ends with the overview, back where it started; otherwise every visit
+        // would leave one more endless tween running on a hidden button.
+        Node* button = pad->Find("Canvas/SwitchBtn");
+        if (auto* rect = button ? button->GetComponent<RectTransform>() : nullptr) {
+            TweenManager::Goto(static_cast<const void*>(rect), 0.0);
+            TweenManager::Kill(static_cast<const void*>(rect));
+        }
+    }
     DoLocalMove(node(), position, 0.4)->SetEase(Ease::Linear);
     if (!mainCamera) return;
     DoOrthoSize(mainCamera, kPlaySize, 0.4)->SetEase(Ease::Linear)->OnComplete([this] {

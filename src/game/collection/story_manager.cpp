@@ -143,6 +143,10 @@ void StoryManager::OpenStoryList() {
     if (storyListAnim) storyListAnim->PlayForward();
     MenuManager* menu = MenuManager::Instance();
     if (menu && menu->storyTip && menu->storyTip->activeSelf()) menu->storyTip->SetActive(false);
+    if (menu && menu->guidePanel && menu->guidePanel->activeSelf()) {
+        menu->guidePanel->SetActive(false);
+        guideHidden_ = true;
+    }
     SynthesisBtnIsHandle();
 }
 
@@ -150,6 +154,9 @@ void StoryManager::CloseStoryList() {
     Click();
     if (storyListAnim) storyListAnim->PlayBackwards();
     Timers::Invoke(this, "HideContent", kHideDelay);
+    MenuManager* menu = MenuManager::Instance();
+    if (guideHidden_ && menu && menu->guidePanel) menu->guidePanel->SetActive(true);
+    guideHidden_ = false;
 }
 
 bool StoryManager::InvokeMethod(std::string_view method) {

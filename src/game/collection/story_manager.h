@@ -69,6 +69,8 @@ class StoryManager : public Singleton<StoryManager> {
     const std::string& ActiveImage(DreamFragmentType type) const;
     // Whether the current story can be assembled now: loaded, every fragment held, not yet done.
     bool CanAssemble() const;
+    // The novice guide was on screen when the list opened; it comes back when the list closes.
+    bool guideHidden_ = false;
 };
 
 }  // namespace dw

@@ -18,6 +18,7 @@ namespace {
 // writer thread creates the folder and replaces the file.
 template <class T>
 void Save(const T& record, const std::string& file) {
+    if (!SaveWriter::Enabled()) return;
     static std::string json;
     json.clear();
     AppendJson(json, record);

@@ -3,6 +3,7 @@
 #include "engine/frame_clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/scene_manager.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -60,14 +61,19 @@ void PlayerManager::Start() {
         for (const SkinInfo& skin : menu->skinData.skinInfos)
             if (skin.isUse)
                 if (auto* skins = SkinManager::Instance()) skins->CreatePlayerModel();
+    SceneManager::AtSceneEnd([this] {
+        if (Instance() == this) SaveBeforeSceneEnds();
+    });
 }
 
 void PlayerManager::OnSingletonAwake() {
     UndoSubject::SetCurrent(this);
+    BoardPlayer::SetCurrent(this);
 }
 
 void PlayerManager::OnSingletonDestroy() {
     if (UndoSubject::Current() == this) UndoSubject::SetCurrent(nullptr);
+    if (BoardPlayer::Current() == this) BoardPlayer::SetCurrent(nullptr);
     // A scene change can come in the middle of a move: its completions refer to this
     // controller and must not run after it is gone.
     if (nowTrunkAnim) nowTrunkAnim->Kill(false);
@@ -88,7 +94,10 @@ void PlayerManager::Update() {
     if (Input::GetKeyDown(Key::A) || Input::GetKeyDown(Key::LeftArrow)) RoleMove(PlayerDirection::Left);
     if (Input::GetKeyDown(Key::D) || Input::GetKeyDown(Key::RightArrow)) RoleMove(PlayerDirection::Right);
     if (Input::GetKeyDown(Key::Z)) Undo();
-    if (Input::GetKeyDown(Key::R)) ResetCurrentMapAnim();
+    if (Input::GetKeyDown(Key::R)) {
+        NoviceGuidePanel::Report("Reset");
+        ResetCurrentMapAnim();
+    }
 }
 
 void PlayerManager::PlayerRotate() {
@@ -113,8 +122,8 @@ void PlayerManager::PlayerRotate() {
     node()->SetLocalEulerAngles({0.0f, yaw, 0.0f});
 }
 
-Vec3 PlayerManager::GetMoveRotate() const {
-    switch (playerDirection) {
+Vec3 PlayerManager::GetMoveRotate(PlayerDirection direction) {
+    switch (direction) {
         case PlayerDirection::Top:
             return {90, 0, 0};
         case PlayerDirection::Down:

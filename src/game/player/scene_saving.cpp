@@ -100,4 +100,10 @@ void PlayerManager::SaveNowSceneAllTreeData() {
     Config::SaveLevelData(level, level.name);
 }
 
+void PlayerManager::SaveBeforeSceneEnds() {
+    KillPlayerAnim();
+    KillTrunkAnim();
+    SaveNowSceneAllTreeData();
+}
+
 }  // namespace dw

@@ -16,6 +16,7 @@
 #include "game/screens/hud_style.h"
 #include "game/screens/language_data.h"
 #include "game/screens/mystery_man.h"
+#include "game/screens/novice_guide_layout.h"
 #include "game/screens/scene_behaviours.h"
 #include "game/screens/ui_kit.h"
 
@@ -154,36 +155,44 @@ Node* BuildPlotTransmit(Node* home, TemplateStore& store) {
 
 // The screen buttons of the house: the door out at the bottom right, the way to the ending
 // above it and the novice guide's button at the bottom left.
-void BuildHomeCanvas(HomeManager* manager) {
+Node* BuildHomeCanvas(HomeManager* manager) {
     static const char* const kOut[] = {"出门", "Go outside", "اخرج"};
     static const char* const kEnding[] = {"梦的尽头", "Dream's end", "نهاية الحلم"};
     Node* root = CreateSceneCanvas("HomeCanvas", 5);
+    // Right to left, the house's buttons trade corners and their icons lead from the right.
+    const bool rtl = LanguageIsRightToLeft();
+    auto side = [rtl](float x) { return rtl ? 1.0f - x : x; };
+    auto offset = [rtl](Vec2 p) { return rtl ? Vec2(-p.x, p.y) : p; };
 
-    auto button = [&](const char* name, Vec2 anchor, Vec2 position, const char* icon, float turn,
-                      const char* label) {
+    auto button = [&](const char* name, Vec2 position, const char* icon, float turn, const char* label) {
+        // Wide enough for the longest name on one line beside a square icon.
         Node* n = root->CreateChild(name);
-        ui_kit::Place(n, anchor, position, {260, 150});
+        ui_kit::Place(n, {side(1), 0}, offset(position), {380, 150});
         StyleButton(n, hud_sprites::kPanelWood, icon, ui_kit::kInk, turn, 0.45f);
         Node* face = n->FindChild("Face");
-        face->FindChild("Icon")->GetComponent<RectTransform>()->SetAnchors({0.05f, 0.2f}, {0.4f, 0.8f});
-        Text* text = ui_kit::Label(n, "Text", "", 34, ui_kit::kInk);
-        text->node()->GetComponent<RectTransform>()->SetAnchors({0.38f, 0}, {0.97f, 1});
+        face->FindChild("Icon")->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.73f : 0.07f, 0.24f},
+                                                                           {rtl ? 0.93f : 0.27f, 0.76f});
+        Text* text = ui_kit::Label(n, "Text", "", 32, ui_kit::kInk);
+        text->node()->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.09f : 0.29f, 0},
+                                                                {rtl ? 0.71f : 0.91f, 1});
         ShowText(text, label);
         return n;
     };
-    Node* out = button("Exit", {1, 0}, {-170, 115}, hud_sprites::kArrow, -90, InLanguage(kOut));
+    // The door's arrow points the way out: the reading way.
+    Node* out = button("Exit", {-225, 115}, hud_sprites::kArrow, rtl ? 90 : -90, InLanguage(kOut));
     out->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoMain(); });
-    Node* ending = button("GotoPlot", {1, 0}, {-170, 290}, hud_sprites::kBook, 0, InLanguage(kEnding));
+    Node* ending = button("GotoPlot", {-225, 290}, hud_sprites::kBook, 0, InLanguage(kEnding));
     ending->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoPlot(); });
     ending->SetActive(false);
     manager->gotoPlot = ending;
 
     // The guide's own panel binds this button when the guide comes; until then it only clicks.
     Node* novice = root->CreateChild("NoviceBtn");
-    ui_kit::Place(novice, {0, 0}, {115, 115}, {150, 150});
+    ui_kit::Place(novice, {side(0), 0}, offset({115, 115}), {150, 150});
     StyleButton(novice, hud_sprites::kPanelRound, hud_sprites::kBook, ui_kit::kInk);
     novice->SetActive(false);
     manager->noviceBtn = novice;
+    return root;
 }
 
 }  // namespace
@@ -202,7 +211,8 @@ HomeManager* BuildHomeScene() {
     auto* camera = cameraNode->AddComponent<Camera>();
     camera->orthographic = false;
     camera->fieldOfView = 52.0f;
-    camera->backgroundColor = {0.98f, 0.80f, 0.62f, 1.0f};
+    // The sea fades into this at the far edge: the sky over the water, so no band shows.
+    camera->backgroundColor = {0.55f, 0.78f, 0.90f, 1.0f};
 
     BuildRoom(home, *store);
     BuildFurniture(home, *store);
@@ -210,8 +220,12 @@ HomeManager* BuildHomeScene() {
     AuthorSkinModels(*store, manager->skinModels);
     manager->mysteryMan = BuildMysteryMan(home, *store);
     manager->plotTransmit = BuildPlotTransmit(home, *store);
-    BuildHomeCanvas(manager);
+    Node* canvas = BuildHomeCanvas(manager);
     manager->mysteryMan->noviceBtn = manager->noviceBtn;
+    // The guide's canvas of its own, so that leaving the house can put it away whole.
+    Node* guideRoot = CreateSceneCanvas("NoviceGuide", 50);
+    manager->guidePanel = BuildHomeGuide(guideRoot, canvas);
+    manager->mysteryMan->guidePanel = manager->guidePanel;
     home->SetActive(true);
     return manager;
 }

@@ -17,6 +17,8 @@
 #include "game/screens/cloud_anim_controller.h"
 #include "game/screens/hud_layout.h"
 #include "game/screens/language_manager.h"
+#include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide_layout.h"
 #include "game/undo/command_manager.h"
 
 namespace dw {
@@ -46,7 +48,7 @@ GameManager* BuildMainScene(LevelList levels) {
     // Both live on across scene loads; a reload of this scene keeps the first ones.
     CreateAudioManager();
     CreateCloudOverlay();
-    BuildHud();
+    MenuManager* menu = BuildHud();
     // The skin screen's manager builds the player's model; it lives with the display.
     if (!SkinManager::Instance()) {
         Node* skins = world.CreateRoot("SkinManager");
@@ -64,6 +66,9 @@ GameManager* BuildMainScene(LevelList levels) {
     gm->player = player;
     gm->forOrWar = fog;
     AuthorWorldTemplates(*store, *gm);
+
+    // A new player who has just left the house: the guide walks on through the first moves.
+    ContinueNoviceGuide(menu);
 
     gm->levelData = std::move(levels.levels);
     gm->playerData = levels.start;

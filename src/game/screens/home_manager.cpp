@@ -11,6 +11,7 @@
 #include "game/screens/cloud_anim_controller.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/mystery_man.h"
+#include "game/screens/novice_guide.h"
 
 namespace dw {
 
@@ -98,6 +99,7 @@ void HomeManager::ShowFurniture() {
 
 void HomeManager::GotoMain() {
     Click();
+    NoviceGuidePanel::Report("GotoMain");
     if (guidePanel && guidePanel->parent()) guidePanel->parent()->SetActive(false);
     Travel("Main");
     // The display switches back to its main form once the clouds have closed.

@@ -13,8 +13,10 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/collection_layout.h"
 #include "game/screens/hud_style.h"
+#include "game/screens/language_controller.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/novice_guide_layout.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/story_screen.h"
@@ -38,6 +40,7 @@ const Vec2 kBottomRight{1, 0};
 const Vec2 kTopLeft{0, 1};
 const Vec2 kTopRight{1, 1};
 const Vec2 kCentre{0.5f, 0.5f};
+const Vec2 kTop{0.5f, 1.0f};
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = kCentre) {
     auto* rect = n->AddComponent<RectTransform>();
@@ -128,10 +131,17 @@ Node* ScreenButton(Node* content, const char* name, float x, const char* icon, c
     return n;
 }
 
-// One hint per novice step, next to what it explains.
-Node* NoviceHint(Node* handle, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* text) {
+// One hint per novice step, next to what it explains. A hint shown while the guide dims the
+// screen is drawn above the guide; one shown during free play stays under the screens.
+Node* NoviceHint(Node* handle, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* text,
+                 bool overGuide = true) {
     Node* n = handle->CreateChild(name);
     Stretch(n);
+    if (overGuide) {
+        auto* canvas = n->AddComponent<Canvas>();
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = 60;
+    }
     Node* bubble = n->CreateChild("Bubble");
     Place(bubble, anchor, position, size);
     Fill(bubble, kBubble, false);
@@ -170,8 +180,9 @@ void BuildMoveHandle(Node* root, MenuManager* menu) {
     NoviceHint(handle, "NoviceRevoke", kBottomRight, Vec2(-280, 420), Vec2(500, 110), "Undo your last move");
     NoviceHint(handle, "NoviceReset", kBottomRight, Vec2(-560, 380), Vec2(520, 110),
                "Start this island again");
-    NoviceHint(handle, "NoviceFragment", kCentre, Vec2(0, 260), Vec2(760, 110),
-               "Dream fragments tell stories: find them all");
+    // The fragment is looked for in free play: its hint stays under the top row, out of the way.
+    NoviceHint(handle, "NoviceFragment", kTop, Vec2(-120, -290), Vec2(860, 110),
+               "Dream fragments tell stories: find them all", false);
 }
 
 void BuildSceneButtons(Node* root, MenuManager* menu) {
@@ -274,6 +285,13 @@ MenuManager* BuildHud() {
     BuildCollectionScreens(root, menu);
     BuildSettingsScreen(root);
     BuildNoviceGuide(root, menu);
+    // A change of language relabels the panels and turns them to its reading direction.
+    if (auto* controller = root->GetComponent<LanguageController>())
+        controller->others.push_back([root] {
+            ShowCollectionPanelTexts(root);
+            LayOutForReading(root);
+        });
+    LayOutForReading(root);
 
     root->SetActive(true);
     return MenuManager::Instance();

@@ -1,5 +1,4 @@
 #include "game/screens/menu_manager.h"
-#include "game/screens/novice_guide.h"
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -11,6 +10,7 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/cloud_anim_controller.h"
 #include "game/screens/hud_layout.h"
+#include "game/screens/novice_guide.h"
 
 namespace dw {
 
@@ -149,7 +149,8 @@ void MenuManager::ShowNovice() {
     if (nowNoviceIndex > 0)
         if (Node* previous = overlay(nowNoviceIndex + 1)) previous->SetActive(false);
     if (Node* current = overlay(nowNoviceIndex + 2)) current->SetActive(true);
-    if (excuteGuideStep) excuteGuideStep(nowNoviceIndex);
+    if (auto* guide = guidePanel ? guidePanel->GetComponent<NoviceGuidePanel>() : nullptr)
+        guide->ExcuteStep(nowNoviceIndex);
     ++nowNoviceIndex;
 }
 

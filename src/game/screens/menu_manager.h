@@ -75,8 +75,8 @@ class MenuManager : public Singleton<MenuManager> {
     // Starts a trip to a scene in place of the cloud overlay (tests); when empty the overlay
     // takes the trip, and without an overlay the scene loads directly when it is registered.
     static inline std::function<void(const std::string& scene)> cloudTransition;
-    // The novice guide panel's ExcuteStep, once the guide exists; until then no step runs.
-    static inline std::function<void(int step)> excuteGuideStep;
+    // The house's guide step is done: the display's guide carries on when the islands open.
+    static inline bool noviceWaiting = false;
 
     void Start() override;
 

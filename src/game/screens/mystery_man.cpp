@@ -6,7 +6,7 @@
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
 #include "game/screens/language_data.h"
-#include "game/screens/menu_manager.h"
+#include "game/screens/novice_guide.h"
 
 namespace dw {
 
@@ -53,7 +53,8 @@ void MysteryMan::EndSpeech() {
     DoScale(canvas, 0.0f, kBubbleSeconds)->SetEase(Ease::Linear)->OnComplete([this] {
         if (currentStatus == Status::Init) {
             if (noviceBtn) noviceBtn->SetActive(true);
-            if (MenuManager::excuteGuideStep) MenuManager::excuteGuideStep(0);
+            if (auto* guide = guidePanel ? guidePanel->GetComponent<NoviceGuidePanel>() : nullptr)
+                guide->ExcuteStep(0);
             LocalData::SetGameIsInit();
         } else {
             LocalData::SetIsGotoPlot(2);

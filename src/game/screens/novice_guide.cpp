@@ -49,6 +49,7 @@ void NoviceGuidePanel::NextStep(std::string_view eventName) {
     if (eventName != steps[currentStep]->EventName) return;
     if (currentStep + 1 < static_cast<int>(steps.size())) {
         Hide();
+        onNextStep.Invoke();
         ExcuteStep(currentStep + 1);
     } else {
         onFinshGuide.Invoke();

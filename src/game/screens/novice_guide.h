@@ -49,6 +49,8 @@ class NoviceGuidePanel : public View {
     int tempStep = 0;
     bool isExcuting = false;
     UiEvent<> onFinshGuide;
+    // Raised when a step's event came and another step follows, before that step is asked for.
+    UiEvent<> onNextStep;
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,10 +1,9 @@
 #include "game/screens/novice_guide_layout.h"
 
-#include <string>
+#include <span>
 
 #include "engine/ui/ui.h"
 #include "game/screens/hud_layout.h"
-#include "game/screens/language_manager.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/novice_guide.h"
 #include "game/screens/ui_kit.h"
@@ -16,77 +15,55 @@ namespace {
 using namespace ui_kit;
 
 const Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
-const Color kHintBubble{0.98f, 0.95f, 0.86f, 0.96f};
-const Color kHintInk{0.16f, 0.12f, 0.08f, 1.0f};
-
-// A step's hint in the current language, written again when the language changes.
-class NoviceHintText : public ComponentOf<NoviceHintText> {
-  public:
-    std::string LanguageData::*text = nullptr;
-    Text* label = nullptr;
-
-    void OnEnable() override { Refresh(); }
-    void Update() override {
-        if (Current() != shown_) Refresh();
-    }
-
-  private:
-    static const LanguageData* Current() {
-        auto* languages = LanguageManager::Instance();
-        return languages ? languages->languageData.get() : nullptr;
-    }
-    void Refresh() {
-        shown_ = Current();
-        if (label && shown_ && text) ShowText(label, shown_->*text);
-    }
-    const LanguageData* shown_ = nullptr;
-};
 
 struct StepPlan {
     const char* name;
     const char* eventName;
-    const char* targetPath;  // under the display's root; empty for none
+    const char* targetPath;  // under the targets' root; empty for none
     GuideType shape;
     float delay;
-    std::string LanguageData::*hint;  // null: the highlight says it all
-    Vec2 hintAnchor, hintPosition;
 };
 
-// Home: the way to the islands. Main: a step, an undo, a reset, then the first fragment.
-const StepPlan kSteps[] = {
-    {"GotoMainStep", "GotoMain", hud_paths::kMainButton, GuideType::Circle, 0.3f, nullptr, {}, {}},
-    {"MoveStep",
-     "Move",
-     "PlayerMoveHandle/Direction",
-     GuideType::Rect,
-     1.6f,
-     &LanguageData::noviceMove,
-     {0, 0},
-     {300, 610}},
-    {"RevokeStep",
-     "Revoke",
-     "PlayerMoveHandle/Handle/Revoke",
-     GuideType::Circle,
-     0.6f,
-     &LanguageData::noviceRevoke,
-     {1, 0},
-     {-280, 430}},
-    {"ResetStep",
-     "Reset",
-     "PlayerMoveHandle/Handle/Reset",
-     GuideType::Circle,
-     0.6f,
-     &LanguageData::noviceReset,
-     {1, 0},
-     {-560, 400}},
-    {"FragmentStep",
-     "Fragment",
-     "",
-     GuideType::Rect,
-     0.6f,
-     &LanguageData::noviceFragment,
-     {0.5f, 0.5f},
-     {0, 260}},
+// The house: the door out, once the man has stopped speaking.
+const StepPlan kHomeSteps[] = {
+    {"GotoMainStep", "GotoMain", "Exit", GuideType::Rect, 0.3f},
+};
+
+// The islands: a step, an undo, a reset, then the first fragment, which lies in the world, so
+// nothing is held back while the player looks for it. The first step waits for the clouds
+// to open.
+const StepPlan kMainSteps[] = {
+    {"MoveStep", "Move", "PlayerMoveHandle/Direction", GuideType::Rect, 2.2f},
+    {"RevokeStep", "Revoke", "PlayerMoveHandle/Handle/Revoke", GuideType::Circle, 0.6f},
+    {"ResetStep", "Reset", "PlayerMoveHandle/Handle/Reset", GuideType::Circle, 0.6f},
+    {"FragmentStep", "Fragment", "", GuideType::Rect, 0.6f},
+};
+
+// A highlighted control that cannot be pressed now (the reset button while no advert is
+// ready) must not hold the player up: while it cannot, a tap on the dim moves the guide on.
+class GuideSkip : public ComponentOf<GuideSkip> {
+  public:
+    NoviceGuidePanel* guide = nullptr;
+    Button* button = nullptr;
+
+    void Update() override {
+        if (button) button->SetInteractable(HeldStep() != nullptr);
+    }
+    void MoveOn() {
+        if (const Step* step = HeldStep()) guide->NextStep(step->EventName);
+    }
+
+  private:
+    // The step on screen whose control cannot be pressed, if any.
+    const Step* HeldStep() const {
+        if (!guide || guide->isExcuting || guide->currentStep < 0 ||
+            guide->currentStep >= static_cast<int>(guide->steps.size()))
+            return nullptr;
+        const Step* step = guide->steps[guide->currentStep];
+        if (!step->node()->activeSelf() || !step->target) return nullptr;
+        const auto* held = step->target->node()->GetComponent<Button>();
+        return held && !held->IsInteractable() ? step : nullptr;
+    }
 };
 
 UiMaterialPtr MaskMaterial(const char* name) {
@@ -95,13 +72,11 @@ UiMaterialPtr MaskMaterial(const char* name) {
     return m;
 }
 
-}  // namespace
-
-Node* BuildNoviceGuide(Node* displayRoot, MenuManager* menu) {
-    Node* panel = displayRoot->CreateChild("NoviceGuidePanel");
+NoviceGuidePanel* BuildPanel(Node* parent, Node* targets, std::span<const StepPlan> plans) {
+    Node* panel = parent->CreateChild("NoviceGuidePanel");
     panel->SetActive(false);
     Stretch(panel);
-    // Above every screen of the display.
+    // Above every screen of its canvas.
     auto* canvas = panel->AddComponent<Canvas>();
     canvas->overrideSorting = true;
     canvas->sortingOrder = 50;
@@ -112,7 +87,7 @@ Node* BuildNoviceGuide(Node* displayRoot, MenuManager* menu) {
     controller->rectMat = MaskMaterial("GuideRect");
     controller->circleMat = MaskMaterial("GuideCircle");
 
-    for (const StepPlan& plan : kSteps) {
+    for (const StepPlan& plan : plans) {
         Node* n = panel->CreateChild(plan.name);
         Stretch(n);
         auto* step = n->AddComponent<Step>();
@@ -125,29 +100,41 @@ Node* BuildNoviceGuide(Node* displayRoot, MenuManager* menu) {
         step->delayTime = plan.delay;
         step->guideController = controller;
         if (*plan.targetPath)
-            if (Node* t = displayRoot->Find(plan.targetPath)) step->target = t->GetComponent<RectTransform>();
-        if (plan.hint) {
-            Node* bubble = n->CreateChild("Hint");
-            Place(bubble, plan.hintAnchor, plan.hintPosition, Vec2(620, 110));
-            Fill(bubble, kHintBubble, false);
-            auto* hint = bubble->AddComponent<NoviceHintText>();
-            hint->text = plan.hint;
-            hint->label = Label(bubble, "Text", "", 34, kHintInk);
-        }
+            if (Node* t = targets->Find(plan.targetPath)) step->target = t->GetComponent<RectTransform>();
         n->SetActive(false);
     }
-
+    // The panel wakes, and becomes the guide that hears the game's events, when first shown.
     auto* guide = panel->AddComponent<NoviceGuidePanel>();
-    menu->guidePanel = panel;
+    auto* skip = panel->AddComponent<GuideSkip>();
+    skip->guide = guide;
+    skip->button = panel->AddComponent<Button>();
+    skip->button->SetInteractable(false);
+    skip->button->onClick.AddListener([skip] { skip->MoveOn(); });
+    return guide;
+}
+
+}  // namespace
+
+Node* BuildNoviceGuide(Node* displayRoot, MenuManager* menu) {
+    NoviceGuidePanel* guide = BuildPanel(displayRoot, displayRoot, kMainSteps);
+    menu->guidePanel = guide->node();
+    guide->onNextStep.AddListener([menu] { menu->ShowNovice(); });
     // The last step stays up until the fragment's banner has been seen, then the guide goes.
-    guide->onFinshGuide.AddListener([panel] { panel->SetActive(false); });
-    MenuManager::excuteGuideStep = [](int step) {
-        // Through the display: the panel wakes, and becomes the instance, when first shown.
-        MenuManager* display = MenuManager::Instance();
-        Node* node = display ? display->guidePanel : nullptr;
-        if (auto* guide = node ? node->GetComponent<NoviceGuidePanel>() : nullptr) guide->ExcuteStep(step);
-    };
-    return panel;
+    guide->onFinshGuide.AddListener([menu] { menu->HideNovice(); });
+    return guide->node();
+}
+
+Node* BuildHomeGuide(Node* guideRoot, Node* homeCanvas) {
+    NoviceGuidePanel* guide = BuildPanel(guideRoot, homeCanvas, kHomeSteps);
+    guide->onFinshGuide.AddListener([] { MenuManager::noviceWaiting = true; });
+    return guide->node();
+}
+
+void ContinueNoviceGuide(MenuManager* menu) {
+    if (!MenuManager::noviceWaiting || !menu) return;
+    MenuManager::noviceWaiting = false;
+    menu->nowNoviceIndex = 0;
+    menu->ShowNovice();
 }
 
 }  // namespace dw

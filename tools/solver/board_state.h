@@ -1,0 +1,135 @@
+// The state a move can change and a later move, the goal or a save reads, taken from the running
+// main scene: every map's cells and level flags, the poses, parents and active flags of the
+// maps' nodes, the player's node and the camera rig's, the player's fields, the input lock and
+// the overview, the unlocked maps and their pads, and the collection. The solver moves between
+// states with it instead of undoing and replaying: a delta holds the values of one side of a
+// move, and swapping it with the live state crosses the move either way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/math.h"
+#include "game/board/floor_info.h"
+#include "game/collection/bag_data.h"
+#include "game/collection/skin_data.h"
+#include "game/persistence/player_data.h"
+#include "game/player/player_manager.h"
+
+namespace dw {
+
+class MapController;
+class Node;
+
+// One node as the rules leave it: its local pose, active flag and place in the tree. A change
+// of children is seen by their count and ends (a node re-parented is appended).
+struct NodeState {
+    Vec3 position{0.0f};
+    Quat rotation = QuatIdentity();
+    Vec3 scale{1.0f};
+    bool active = true;
+    Node* parent = nullptr;
+    int childCount = 0;
+    Node* firstChild = nullptr;
+    Node* lastChild = nullptr;
+    bool operator==(const NodeState&) const = default;
+};
+
+// The player's fields and the game manager's, which nearly every move changes. A move's own
+// data (its target, turn and slide) lives in the move's context, not on the player.
+struct PlayerSide {
+    MapController* nowMap = nullptr;
+    int nowX = 0, nowY = 0;
+    bool isStump = false, isSitDown = false, isHorizontalWaterTrunk = false, isVerticalWaterTrunk = false,
+         isTrunk = false, isRaft = false;
+    PlayerDirection playerDirection = PlayerDirection::Stop;
+    PlayerMoveAnim playerMoveAnim = PlayerMoveAnim::Left;
+    float time = 0.0f;
+    bool playerIsMove = true, isDragScreen = false;
+    PlayerData playerData;
+    float cameraSize = 0.0f;
+    bool operator==(const PlayerSide&) const;
+};
+
+// What first visits and rafts change: the unlocked maps and their pads, the level records'
+// cell flags.
+struct LevelFlags {
+    std::vector<char> unlocked;     // per map
+    std::vector<char> levelStatus;  // every level record cell's nowMapStatus, map after map
+    std::vector<Node*> allTransmits;
+    int gameCount = 0;
+    bool operator==(const LevelFlags&) const = default;
+};
+
+// The bag and the skins, which only pickups and boxes change.
+struct Collection {
+    BagData bag;
+    SkinData skins;
+    uint64_t fingerprint = 0;
+};
+
+class BoardState {
+  public:
+    struct NodeChange {
+        int node;
+        NodeState state;
+        std::optional<std::vector<Node*>> children;
+    };
+    struct CellChange {
+        int cell;
+        FloorInfo value;
+    };
+    // The values of one side of a move; empty when the move changed nothing.
+    struct Delta {
+        std::vector<NodeChange> nodes;
+        std::vector<CellChange> cells;
+        std::optional<PlayerSide> side;
+        std::optional<LevelFlags> levels;
+        std::optional<Collection> collection;
+        bool empty() const { return nodes.empty() && cells.empty() && !side && !levels && !collection; }
+    };
+
+    // Takes the running main scene's maps and nodes as they are now as the base.
+    void Track();
+
+    // What differs between the live state and the base, with the live values; the base values
+    // are put back, so the live state is the base again. The undo stack is cut back to where
+    // it was at the base: a move crossed with a delta leaves no record.
+    Delta TakeChanges();
+    // Crosses a move: the delta's values go live and become the base, and the values they
+    // replace go into the delta.
+    void Swap(Delta& delta);
+
+    // The maps in the order their cells are counted.
+    const std::vector<MapController*>& maps() const { return maps_; }
+    int trackedNodes() const { return static_cast<int>(nodes_.size()); }
+
+    // The bag's and skins' contents as one number: equal contents, equal numbers.
+    static uint64_t Fingerprint(const BagData& bag, const SkinData& skins);
+
+  private:
+    NodeState ReadNode(const Node& n) const;
+    void ReadSide(PlayerSide& side) const;
+    void WriteSide(const PlayerSide& side);
+    void ReadLevels(LevelFlags& levels) const;
+    void WriteLevels(const LevelFlags& levels);
+    FloorInfo& LiveCell(int index);
+    // Writes node states, children first, so that poses land under their parents.
+    void WriteNodes(const std::vector<NodeChange>& changes);
+
+    std::vector<Node*> nodes_;
+    std::vector<NodeState> baseNodes_;
+    std::vector<std::vector<Node*>> baseChildren_;
+    std::vector<MapController*> maps_;
+    std::vector<int> mapStart_;  // index of each map's first cell
+    std::vector<FloorInfo> baseCells_;
+    PlayerSide baseSide_;
+    PlayerSide scratchSide_;
+    LevelFlags baseLevels_;
+    LevelFlags scratchLevels_;
+    Collection baseCollection_;
+    size_t undoDepth_ = 0;
+};
+
+}  // namespace dw
