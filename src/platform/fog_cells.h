@@ -2,6 +2,8 @@
 // texel a pixel's lookup can reach is full fog, drawn opaque before the world so nothing
 // under it is shaded; and the cloud's edge, drawn blended after the world. Texels whose
 // reach holds no fog at all are left out, so clear sea and cleared islands cost nothing.
+// The solid texels beside the edge (the rim) come last among the solid ones: the edge is
+// shaded at a lower resolution and filtered up, and needs the rim's pixels round it.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +11,16 @@
 
 namespace dw {
 
+enum class FogCell : uint8_t { Clear, Edge, Solid, Rim };
+
 struct FogCells {
     // Two triangles a rectangle, as (u, v) corners on the fog plane in [0, 1]: the solid
-    // rectangles' vertices first, then the edge's.
+    // rectangles' vertices first (the rim's last), then the edge's.
     std::vector<float> corners;
-    int solidVertices = 0;
+    int solidVertices = 0;  // the rim's included
+    int rimVertices = 0;
     int edgeVertices = 0;
+    std::vector<FogCell> kinds;  // each texel's, kept to spare an allocation a rebuild
 };
 
 // Fills cells from RGBA8 fog pixels (width × height, alpha = fog). A texel's reach is its

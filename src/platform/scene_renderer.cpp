@@ -364,12 +364,13 @@ struct FrameView {
 
 struct SceneRenderer::Impl {
     GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, solidFogProgram = 0,
-           particleProgram = 0, silhouetteProgram = 0;
+           lowFogProgram = 0, upscaleFogProgram = 0, particleProgram = 0, silhouetteProgram = 0;
     LightingUniforms litLighting, waterLighting;
     GLint litEmissive = -1, depthLightViewProj = -1;
     GLint waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1, waterViewDir = -1,
           waterHorizon = -1;
-    CloudUniforms fogUniforms, solidFogUniforms;
+    CloudUniforms fogUniforms, solidFogUniforms, lowFogUniforms, upscaleFogUniforms;
+    GLint upscaleCloud = -1, upscaleInvSize = -1;
     GLint silhouetteViewProj = -1, silhouetteToCamera = -1, silhouettePull = -1, silhouetteColor = -1;
     GLint particleViewProj = -1, particleRight = -1, particleUp = -1;
 
@@ -388,6 +389,10 @@ struct SceneRenderer::Impl {
     FogCells fogCells;  // rebuilt with the texture
     GLuint fogCellsVao = 0, fogCellsVbo = 0;
     size_t fogCellsCapacity = 0;  // in floats
+    // The cloud's edge at half the resolution; given up on if the driver refuses the target.
+    GLuint cloudFbo = 0, cloudTex = 0;
+    int cloudW = 0, cloudH = 0;
+    bool cloudTargetFailed = false;
 
     // Meshes by handle (MeshRenderer::meshHandle), and the name index used to resolve one.
     std::vector<std::unique_ptr<GpuMesh>> meshes;
@@ -432,8 +437,9 @@ struct SceneRenderer::Impl {
     void TranslucentPass(const FrameView& v, RenderStats& stats);
     void ParticlePass(const FrameView& v, RenderStats& stats);
     bool UpdateFog();
-    void DrawCloud(GLuint program, const CloudUniforms& u, const FrameView& v, int first, int count,
-                   RenderStats& stats);
+    void UseCloud(GLuint program, const CloudUniforms& u, const FrameView& v);
+    void DrawCloudCells(int first, int count, RenderStats& stats);
+    bool CloudTarget(int width, int height);
     void SolidCloudPass(const FrameView& v, RenderStats& stats);
     void CloudPass(const FrameView& v, RenderStats& stats);
     void SilhouettePass(const FrameView& v, RenderStats& stats);
@@ -639,6 +645,8 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     const std::string waterFragment = std::string(kLightingFunctions) + kWaterFragmentMain;
     const std::string solidFogFragment =
         std::string("#define CLOUD_SOLID\n") + world_shaders::kCloudFogFragment;
+    const std::string lowFogFragment =
+        std::string("#define CLOUD_PREMULTIPLIED\n") + world_shaders::kCloudFogFragment;
     struct {
         GLuint* out;
         const char* vs;
@@ -649,6 +657,9 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
                     {&waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
                     {&fogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, "fog"},
                     {&solidFogProgram, world_shaders::kCloudFogVertex, solidFogFragment.c_str(), "solid fog"},
+                    {&lowFogProgram, world_shaders::kCloudFogVertex, lowFogFragment.c_str(), "fog edge"},
+                    {&upscaleFogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudUpscaleFragment,
+                     "fog upscale"},
                     {&silhouetteProgram, world_shaders::kSilhouetteVertex, world_shaders::kSilhouetteFragment,
                      "silhouette"},
                     {&particleProgram, kParticleVertex, kParticleFragment, "particle"}};
@@ -672,6 +683,10 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     waterHorizon = glGetUniformLocation(waterProgram, "uHorizon");
     fogUniforms.Find(fogProgram);
     solidFogUniforms.Find(solidFogProgram);
+    lowFogUniforms.Find(lowFogProgram);
+    upscaleFogUniforms.Find(upscaleFogProgram);
+    upscaleCloud = glGetUniformLocation(upscaleFogProgram, "uCloud");
+    upscaleInvSize = glGetUniformLocation(upscaleFogProgram, "uInvSize");
     silhouetteViewProj = glGetUniformLocation(silhouetteProgram, "uViewProj");
     silhouetteToCamera = glGetUniformLocation(silhouetteProgram, "uToCamera");
     silhouettePull = glGetUniformLocation(silhouetteProgram, "uPull");
@@ -941,9 +956,7 @@ bool SceneRenderer::Impl::UpdateFog() {
     return true;
 }
 
-void SceneRenderer::Impl::DrawCloud(GLuint program, const CloudUniforms& u, const FrameView& v, int first,
-                                    int count, RenderStats& stats) {
-    if (count <= 0) return;
+void SceneRenderer::Impl::UseCloud(GLuint program, const CloudUniforms& u, const FrameView& v) {
     const FogTexture* fog = FogTexture::Get();
     glUseProgram(program);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
@@ -958,8 +971,29 @@ void SceneRenderer::Impl::DrawCloud(GLuint program, const CloudUniforms& u, cons
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fogTex);
     glBindVertexArray(fogCellsVao);
+}
+
+void SceneRenderer::Impl::DrawCloudCells(int first, int count, RenderStats& stats) {
+    if (count <= 0) return;
     glDrawArrays(GL_TRIANGLES, first, count);
     ++stats.drawCalls;
+}
+
+bool SceneRenderer::Impl::CloudTarget(int width, int height) {
+    if (cloudTargetFailed) return false;
+    const int w = (width + 1) / 2, h = (height + 1) / 2;
+    if (cloudFbo && w == cloudW && h == cloudH) return true;
+    if (!cloudFbo) glGenFramebuffers(1, &cloudFbo);
+    if (cloudTex) glDeleteTextures(1, &cloudTex);
+    cloudTex = CreateTextureRgba(w, h, nullptr);
+    cloudW = w;
+    cloudH = h;
+    glBindFramebuffer(GL_FRAMEBUFFER, cloudFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cloudTex, 0);
+    cloudTargetFailed = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (cloudTargetFailed) Log::Warning("The cloud's edge is drawn at full resolution: no target for it");
+    return !cloudTargetFailed;
 }
 
 // The cloud lies over everything, at depth 0. Where it is solid it is drawn first, so the
@@ -968,7 +1002,8 @@ void SceneRenderer::Impl::DrawCloud(GLuint program, const CloudUniforms& u, cons
 void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats) {
     if (!UpdateFog()) return;
     glDepthRangef(0.0f, 0.0f);
-    DrawCloud(solidFogProgram, solidFogUniforms, v, 0, fogCells.solidVertices, stats);
+    UseCloud(solidFogProgram, solidFogUniforms, v);
+    DrawCloudCells(0, fogCells.solidVertices, stats);
     glDepthRangef(0.0f, 1.0f);
 }
 
@@ -976,7 +1011,37 @@ void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
     if (!FogTexture::Get()->visible() || !fogTex) return;
     glDepthRangef(0.0f, 0.0f);
     glDepthFunc(GL_LESS);
-    DrawCloud(fogProgram, fogUniforms, v, 0, fogCells.solidVertices + fogCells.edgeVertices, stats);
+    // The thin hollows the solid pass left.
+    UseCloud(fogProgram, fogUniforms, v);
+    DrawCloudCells(0, fogCells.solidVertices, stats);
+    const int edgeFirst = fogCells.solidVertices;
+    if (fogCells.edgeVertices > 0 && CloudTarget(v.width, v.height)) {
+        // The edge's soft cloud and mist at half the resolution, with the rim round it so
+        // the filter finds cloud beyond the edge's own pixels, then laid over the picture.
+        glBindFramebuffer(GL_FRAMEBUFFER, cloudFbo);
+        glViewport(0, 0, cloudW, cloudH);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        UseCloud(lowFogProgram, lowFogUniforms, v);
+        DrawCloudCells(edgeFirst - fogCells.rimVertices, fogCells.rimVertices + fogCells.edgeVertices, stats);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, v.width, v.height);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        UseCloud(upscaleFogProgram, upscaleFogUniforms, v);
+        glUniform1i(upscaleCloud, 2);
+        glUniform2f(upscaleInvSize, 1.0f / v.width, 1.0f / v.height);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, cloudTex);
+        glActiveTexture(GL_TEXTURE0);
+        DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
+    }
     glDepthFunc(GL_LEQUAL);
     glDepthRangef(0.0f, 1.0f);
 }
@@ -1051,15 +1116,16 @@ void SceneRenderer::Shutdown() {
         glDeleteBuffers(1, &mesh->vbo);
     }
     for (GLuint p : {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.solidFogProgram,
-                     d.particleProgram, d.silhouetteProgram})
+                     d.lowFogProgram, d.upscaleFogProgram, d.particleProgram, d.silhouetteProgram})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.quadVbo, d.particleVbo, d.fogCellsVbo};
     glDeleteBuffers(5, buffers);
     GLuint arrays[] = {d.waterVao, d.particleVao, d.fogCellsVao};
     glDeleteVertexArrays(3, arrays);
-    if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
-    GLuint textures[] = {d.shadowTex, d.fogTex, d.cloudNoiseTex};
-    glDeleteTextures(3, textures);
+    for (GLuint fbo : {d.shadowFbo, d.cloudFbo})
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+    GLuint textures[] = {d.shadowTex, d.fogTex, d.cloudNoiseTex, d.cloudTex};
+    glDeleteTextures(4, textures);
     *impl_ = Impl{};
 }
 

@@ -62,9 +62,22 @@ void main() {
     // Towards the border of the fog plane the cloud breaks up into the open sea.
     a *= smoothstep(0.0, 0.07, min(e.x, e.y) + (n - 0.5) * 0.05);
     // Opaque where it is thick: an unvisited island must not show through.
+#ifdef CLOUD_PREMULTIPLIED
+    fragColor = vec4(col * a, a);
+#else
     fragColor = vec4(col, a);
 #endif
+#endif
 }
+)";
+
+// The cloud's edge, shaded at a lower resolution (with CLOUD_PREMULTIPLIED, so filtering it
+// up does not darken its border), laid over the picture.
+inline constexpr const char* kCloudUpscaleFragment = R"(
+uniform sampler2D uCloud;
+uniform vec2 uInvSize;
+out vec4 fragColor;
+void main() { fragColor = texture(uCloud, gl_FragCoord.xy * uInvSize); }
 )";
 
 // Where the cloud's edge may begin, as a share of the plane from each border: the border

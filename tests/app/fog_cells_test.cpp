@@ -20,7 +20,8 @@ struct Fog {
     void Set(int x, int y, uint8_t alpha) { pixels[(y * kW + x) * 4 + 3] = alpha; }
 };
 
-// What the rectangles cover, texel by texel: '.' nothing, 's' solid, 'e' edge, '!' twice.
+// What the rectangles cover, texel by texel: '.' nothing, 's' solid, 'r' the solid rim, 'e'
+// edge, '!' twice.
 std::vector<std::string> Painted(const FogCells& cells) {
     std::vector<std::string> grid(kH, std::string(kW, '.'));
     const int total = cells.solidVertices + cells.edgeVertices;
@@ -34,9 +35,29 @@ std::vector<std::string> Painted(const FogCells& cells) {
                   y1 = static_cast<int>(std::lround(c[5] * kH));
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                grid[y][x] = grid[y][x] == '.' ? (t < cells.solidVertices ? 's' : 'e') : '!';
+                grid[y][x] = grid[y][x] != '.'                             ? '!'
+                             : t < cells.solidVertices - cells.rimVertices ? 's'
+                             : t < cells.solidVertices                     ? 'r'
+                                                                           : 'e';
     }
     return grid;
+}
+
+// The painted grid with rim and solid told apart by their neighbours, as the filter needs.
+void ExpectRimAroundSolid(const std::vector<std::string>& grid) {
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (grid[y][x] != 's' && grid[y][x] != 'r') continue;
+            bool besideOther = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && nx < kW && ny >= 0 && ny < kH && grid[ny][nx] != 's' &&
+                        grid[ny][nx] != 'r')
+                        besideOther = true;
+                }
+            EXPECT_EQ(grid[y][x], besideOther ? 'r' : 's') << "texel " << x << ", " << y;
+        }
 }
 
 TEST(FogCellsTest, FullFogIsSolidInsideTheBorderFadeAndEdgeAroundIt) {
@@ -48,10 +69,11 @@ TEST(FogCellsTest, FullFogIsSolidInsideTheBorderFadeAndEdgeAroundIt) {
         for (int x = 0; x < kW; ++x) {
             // A tenth of 20 is 2 texels, of 16 is 1.6: the solid texels start past it.
             const bool inside = x >= 2 && x < kW - 2 && y >= 2 && y < kH - 2;
-            EXPECT_EQ(grid[y][x], inside ? 's' : 'e') << "texel " << x << ", " << y;
+            const bool core = x >= 3 && x < kW - 3 && y >= 3 && y < kH - 3;
+            EXPECT_EQ(grid[y][x], core ? 's' : inside ? 'r' : 'e') << "texel " << x << ", " << y;
         }
-    // Runs along a row are one rectangle each: a row is at most three.
-    EXPECT_LE(cells.solidVertices + cells.edgeVertices, kH * 3 * 6);
+    // Runs along a row are one rectangle each: a row is at most five.
+    EXPECT_LE(cells.solidVertices + cells.edgeVertices, kH * 5 * 6);
 }
 
 TEST(FogCellsTest, AClearedIslandIsLeftOutAndItsShoreIsEdge) {
@@ -77,8 +99,9 @@ TEST(FogCellsTest, AClearedIslandIsLeftOutAndItsShoreIsEdge) {
                     most = std::max<int>(most, alpha(x + dx, y + dy));
                 }
             const char want = most < 3 ? '.' : least == 255 ? 's' : 'e';
-            EXPECT_EQ(grid[y][x], want) << "texel " << x << ", " << y;
+            EXPECT_EQ(grid[y][x] == 'r' ? 's' : grid[y][x], want) << "texel " << x << ", " << y;
         }
+    ExpectRimAroundSolid(grid);
     EXPECT_EQ(grid[7][9], '.') << "a trace under 1 % draws nothing";
     EXPECT_EQ(grid[6][8], 'e') << "beside a visible trace";
 }
