@@ -68,10 +68,12 @@ void PlayerManager::Start() {
 
 void PlayerManager::OnSingletonAwake() {
     UndoSubject::SetCurrent(this);
+    BoardPlayer::SetCurrent(this);
 }
 
 void PlayerManager::OnSingletonDestroy() {
     if (UndoSubject::Current() == this) UndoSubject::SetCurrent(nullptr);
+    if (BoardPlayer::Current() == this) BoardPlayer::SetCurrent(nullptr);
     // A scene change can come in the middle of a move: its completions refer to this
     // controller and must not run after it is gone.
     if (nowTrunkAnim) nowTrunkAnim->Kill(false);
@@ -120,8 +122,8 @@ void PlayerManager::PlayerRotate() {
     node()->SetLocalEulerAngles({0.0f, yaw, 0.0f});
 }
 
-Vec3 PlayerManager::GetMoveRotate() const {
-    switch (playerDirection) {
+Vec3 PlayerManager::GetMoveRotate(PlayerDirection direction) {
+    switch (direction) {
         case PlayerDirection::Top:
             return {90, 0, 0};
         case PlayerDirection::Down:

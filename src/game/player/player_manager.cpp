@@ -57,6 +57,27 @@ void PlayerManager::InitInfo() {
     }
 }
 
+void PlayerManager::SeatOnCell(MapController* map, int x, int y) {
+    nowMap = map;
+    nowX = x;
+    nowY = y;
+    InitInfo();
+    // A player who quit standing on a raft, a log or a stump stands on it again.
+    SetStandingFlagsFromCell();
+    const FloorType under = map->InGrid(x, y) ? map->At(x, y).Type : FloorType::Water;
+    float height = under == FloorType::Stump ? 0.75f : 0.5f;
+    // Only a climb from a stump puts the player on a log on land, and the climb keeps the
+    // stump's flag: a step further along goes on over the logs, at the climb's height.
+    const bool logOnStump =
+        under == FloorType::HorizontalStumpTrunk || under == FloorType::VerticalStumpTrunk;
+    if (isTrunk || logOnStump) {
+        isStump = isTrunk = true;
+        height = logOnStump ? 0.75f : 0.9f;
+    }
+    const Vec3 origin = map->node()->position();
+    node()->SetLocalPosition({origin.x + y, origin.y + height, origin.z + x});
+}
+
 void PlayerManager::SetStandingFlagsFromCell() {
     const FloorInfo* cell = nowMap ? nowMap->Find(nowX, nowY) : nullptr;
     const FloorType type = cell ? cell->Type : FloorType::Water;
