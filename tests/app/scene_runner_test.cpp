@@ -77,4 +77,28 @@ TEST_F(SceneRunnerTest, AFirstStartGoesHomeThroughLoadingAndLaterStartsGoStraigh
     EXPECT_TRUE(Has(Prefs(), "\"GameRevokeCount\":2")) << "the undo counter went on from the last run";
 }
 
+// The fixture player one step from the end: the bag holds the four drawings and their
+// materials. Crafting them in the bag, going home and taking the way there plays the ending.
+TEST_F(SceneRunnerTest, CraftingTheFourPiecesThenTakingTheWayFromHomePlaysTheEndingInOneRun) {
+    const std::string fixture = DRIFTWOOD_FIXTURES "/ending";
+    ASSERT_EQ(std::system(("python3 '" + fixture + "/make_data.py' '" + data + "' 1").c_str()), 0);
+    std::ifstream in(fixture + "/craft_and_end.txt");
+    std::string script;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("screenshot", 0) != 0) script += line + "\n";  // window only
+    int status = 0;
+    const std::vector<std::string> lines = Play(script, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(Has(lines[0], "{\"scene\": \"Home\"")) << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"furniture\": [\"Bed\", \"Refrigerator\", \"Chair\", \"Lamp\"]")) << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"gotoPlot\": true")) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "{\"scene\": \"Plot\"")) << lines[1];
+    EXPECT_TRUE(Has(lines[1], "\"gameEnd\": 1")) << lines[1];
+    EXPECT_TRUE(Has(lines[1], "\"unlockNum\": 4")) << lines[1];
+    EXPECT_TRUE(Has(lines[1], "\"floorY\": -1.6")) << lines[1];
+    EXPECT_TRUE(Has(lines[1], "\"text\": \"Woke up, woke up, he woke up\", \"textAlpha\": 1.0")) << lines[1];
+    EXPECT_TRUE(Has(Prefs(), "\"GameEnd\":1")) << Prefs();
+}
+
 }  // namespace

@@ -384,6 +384,26 @@ TEST_F(SceneFlowTest, TheEndingRoomLightsOnlyTheCraftedPiecesAndPlaysTheEndWithA
     }
 }
 
+// Through the clouds from the house, the room is seen lit before the ending takes it away.
+TEST_F(SceneFlowTest, ReachedThroughTheCloudsTheEndingWaitsUntilTheLitRoomIsUncovered) {
+    Flags(1, 2, 0);
+    Crafted({ArticleType::Bed, ArticleType::Refrigerator, ArticleType::Chair, ArticleType::Lamp});
+    Start("Home");
+    ASSERT_TRUE(EventSystem::TapNode(At("HomeCanvas/GotoPlot")));
+    Frames(For(1.2));
+    ASSERT_EQ(Active(), "Plot");
+    PlotManager* plot = At("Plot")->GetComponent<PlotManager>();
+    Frames(For(1.5));
+    EXPECT_FLOAT_EQ(CloudAnimController::Instance()->canvasGroup->alpha, 0.0f);
+    EXPECT_EQ(plot->bed->node()->parent()->localScale(), Vec3(1.0f)) << "the lit room shows";
+    EXPECT_EQ(plot->bed->material->color, Color(1.0f));
+    Frames(For(1.5));
+    EXPECT_EQ(plot->bed->node()->parent()->localScale(), Vec3(0.0f));
+    Frames(For(3.0));
+    EXPECT_FLOAT_EQ(plot->canvas->Find("Content")->GetComponent<Text>()->color.w, 1.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(Data::gameEnd), 1);
+}
+
 TEST_F(SceneFlowTest, TheHouseDoorAndTheDisplaysButtonsTravelAndSwitchTheDisplaysForm) {
     Flags(1, 0, 0);
     Start("Main");

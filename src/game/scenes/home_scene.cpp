@@ -159,30 +159,36 @@ Node* BuildHomeCanvas(HomeManager* manager) {
     static const char* const kOut[] = {"出门", "Go outside", "اخرج"};
     static const char* const kEnding[] = {"梦的尽头", "Dream's end", "نهاية الحلم"};
     Node* root = CreateSceneCanvas("HomeCanvas", 5);
+    // Right to left, the house's buttons trade corners and their icons lead from the right.
+    const bool rtl = LanguageIsRightToLeft();
+    auto side = [rtl](float x) { return rtl ? 1.0f - x : x; };
+    auto offset = [rtl](Vec2 p) { return rtl ? Vec2(-p.x, p.y) : p; };
 
-    auto button = [&](const char* name, Vec2 anchor, Vec2 position, const char* icon, float turn,
-                      const char* label) {
+    auto button = [&](const char* name, Vec2 position, const char* icon, float turn, const char* label) {
         // Wide enough for the longest name on one line beside a square icon.
         Node* n = root->CreateChild(name);
-        ui_kit::Place(n, anchor, position, {340, 150});
+        ui_kit::Place(n, {side(1), 0}, offset(position), {380, 150});
         StyleButton(n, hud_sprites::kPanelWood, icon, ui_kit::kInk, turn, 0.45f);
         Node* face = n->FindChild("Face");
-        face->FindChild("Icon")->GetComponent<RectTransform>()->SetAnchors({0.06f, 0.23f}, {0.29f, 0.77f});
-        Text* text = ui_kit::Label(n, "Text", "", 34, ui_kit::kInk);
-        text->node()->GetComponent<RectTransform>()->SetAnchors({0.32f, 0}, {0.95f, 1});
+        face->FindChild("Icon")->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.73f : 0.07f, 0.24f},
+                                                                           {rtl ? 0.93f : 0.27f, 0.76f});
+        Text* text = ui_kit::Label(n, "Text", "", 32, ui_kit::kInk);
+        text->node()->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.09f : 0.29f, 0},
+                                                                {rtl ? 0.71f : 0.91f, 1});
         ShowText(text, label);
         return n;
     };
-    Node* out = button("Exit", {1, 0}, {-210, 115}, hud_sprites::kArrow, -90, InLanguage(kOut));
+    // The door's arrow points the way out: the reading way.
+    Node* out = button("Exit", {-225, 115}, hud_sprites::kArrow, rtl ? 90 : -90, InLanguage(kOut));
     out->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoMain(); });
-    Node* ending = button("GotoPlot", {1, 0}, {-210, 290}, hud_sprites::kBook, 0, InLanguage(kEnding));
+    Node* ending = button("GotoPlot", {-225, 290}, hud_sprites::kBook, 0, InLanguage(kEnding));
     ending->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoPlot(); });
     ending->SetActive(false);
     manager->gotoPlot = ending;
 
     // The guide's own panel binds this button when the guide comes; until then it only clicks.
     Node* novice = root->CreateChild("NoviceBtn");
-    ui_kit::Place(novice, {0, 0}, {115, 115}, {150, 150});
+    ui_kit::Place(novice, {side(0), 0}, offset({115, 115}), {150, 150});
     StyleButton(novice, hud_sprites::kPanelRound, hud_sprites::kBook, ui_kit::kInk);
     novice->SetActive(false);
     manager->noviceBtn = novice;

@@ -37,6 +37,8 @@ class CloudAnimController : public Singleton<CloudAnimController> {
     // The lengths of the overlay's animator states.
     static constexpr double kCloseSeconds = 0.75;
     static constexpr double kOpenSeconds = 0.5;
+    // From a scene's activation behind the clouds until the overlay is hidden.
+    static constexpr double kUncoverSeconds = 1.5;
 
   private:
     // Waits for the scene to be ready behind the closed clouds, lets it in, opens the clouds.

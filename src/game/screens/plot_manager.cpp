@@ -94,7 +94,12 @@ void PlotManager::CreatePlayerModel() {
 void PlotManager::PlayEnding() {
     if (gotoHomeBtn) gotoHomeBtn->SetActive(false);
     LocalData::SetGameIsEnd();
-    After(node(), 1.0)->OnComplete([this] {
+    // Reached through the clouds, the ending waits until they have opened on the lit room.
+    const auto* clouds = CloudAnimController::Instance();
+    const double lead = clouds && clouds->canvasGroup && clouds->canvasGroup->alpha > 0.0f
+                            ? CloudAnimController::kUncoverSeconds
+                            : 0.0;
+    After(node(), lead + 1.0)->OnComplete([this] {
         for (MeshRenderer* piece : {bed, refrigerator, chair, lamp})
             if (piece && piece->node()->parent())
                 DoScale(piece->node()->parent(), 0.0f, 0.5)->SetEase(Ease::Linear);
@@ -106,11 +111,11 @@ void PlotManager::PlayEnding() {
     if (!canvas) return;
     if (Node* bg = canvas->Find("Bg"))
         if (auto* image = bg->GetComponent<Image>())
-            DoFade(image, 1.0f, 0.5)->SetEase(Ease::Linear)->SetDelay(3.0);
+            DoFade(image, 1.0f, 0.5)->SetEase(Ease::Linear)->SetDelay(lead + 3.0);
     if (Node* content = canvas->Find("Content"))
         if (auto* text = content->GetComponent<Text>()) {
             ShowText(text, EndingText());
-            DoFade(text, 1.0f, 0.5)->SetEase(Ease::Linear)->SetDelay(3.5);
+            DoFade(text, 1.0f, 0.5)->SetEase(Ease::Linear)->SetDelay(lead + 3.5);
         }
 }
 
