@@ -4,13 +4,15 @@
 // (board_state.h), not by undoing and replaying, and nothing is saved while it searches.
 //
 //   solver --levels DIR [--data DIR] [--script FILE] GOAL [--max-states N] [--max-seconds S]
-//          [--greedy] [--out FILE]
+//          [--greedy] [--thorough] [--out FILE]
 //   GOAL: --cell MAP ROW COL | --map MAP | --items MAP [--then-cell MAP ROW COL | --then-map MAP]
 //
 // --data plays on the save in DIR (read only: the solver writes nothing there); without it a
 // new game. --script plays runner lines (key, wait, tap) first, to reach the state to solve
 // from. --greedy takes the items one at a time, each by a shortest search, then heads for the
-// goal. Prints the solution as runner lines (or writes it to --out) and one summary line with
+// goal. --thorough compares every map's cells after each move, not only the player's maps
+// before and after it, and reports cells changed elsewhere (a check for new rules). Prints the
+// solution as runner lines (or writes it to --out) and one summary line with
 // the states explored per second; exit 0 when found, 1 when not, 2 on a bad command line.
 #include <chrono>
 #include <cstdio>
@@ -34,7 +36,7 @@ namespace fs = std::filesystem;
 int Usage() {
     std::cerr << "usage: solver --levels DIR [--data DIR] [--script FILE] (--cell MAP ROW COL | --map MAP | "
                  "--items MAP [--then-cell MAP ROW COL | --then-map MAP]) [--max-states N] [--max-seconds S] "
-                 "[--greedy] [--out FILE]\n";
+                 "[--greedy] [--thorough] [--out FILE]\n";
     return 2;
 }
 
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
     std::string levels, data, script, out;
     Goal goal;
     long maxStates = 2000000;
-    bool greedy = false;
+    bool greedy = false, thorough = false;
     double maxSeconds = 120;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
             goal.itemsMap = argv[++i];
         else if (a == "--greedy")
             greedy = true;
+        else if (a == "--thorough")
+            thorough = true;
         else if ((a == "--map" || a == "--then-map") && need(1))
             goal.map = argv[++i];
         else if ((a == "--cell" || a == "--then-cell") && need(3)) {
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
         };
         std::vector<Move> solution;
         size_t explored = 0;
-        long played = 0;
+        long played = 0, farChanges = 0;
         SearchResult r;
         // Greedy: one breadth-first search per item, nearest first, then one for the rest of the
         // goal. Each stage is shortest; the whole is not, but far fewer states are needed.
@@ -114,9 +118,11 @@ int main(int argc, char** argv) {
                 g.row = -1;
             }
             Search search;
+            search.SetThorough(thorough);
             r = search.Solve(g, maxStates, maxSeconds - elapsed());
             explored += r.explored;
             played += r.played;
+            farChanges += r.farChanges;
             solution.insert(solution.end(), r.moves.begin(), r.moves.end());
             if (!r.found || !itemStage) break;
         }
@@ -131,6 +137,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %zu states explored, %ld moves played, %.2f s, %.0f states/s, %s\n",
                      verdict, explored, played, seconds, seconds > 0 ? explored / seconds : 0.0,
                      r.found ? (std::to_string(solution.size()) + " moves").c_str() : "-");
+        if (farChanges > 0)
+            std::fprintf(
+                stderr,
+                "warning: %ld cells changed on maps the player was on neither before nor after the move\n",
+                farChanges);
         status = r.found ? 0 : 1;
     }
     World::Get().Clear();
