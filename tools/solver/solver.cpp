@@ -15,6 +15,7 @@
 // solution as runner lines (or writes it to --out) and one summary line with
 // the states explored per second; exit 0 when found, 1 when not, 2 on a bad command line.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot read " << script << "\n";
     } else {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         auto elapsed = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
             if (!r.found || !itemStage) break;
         }
         const double seconds = elapsed();
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (!out.empty())
             std::ofstream(out) << SolutionScript(solution);
         else
@@ -134,9 +137,10 @@ int main(int argc, char** argv) {
         const char* verdict = r.found       ? "solved"
                               : r.exhausted ? "no solution: every reachable state explored"
                                             : "no solution within the budget";
-        std::fprintf(stderr, "%s: %zu states explored, %ld moves played, %.2f s, %.0f states/s, %s\n",
+        // The CPU time tells the search's own speed on a machine busy with other work.
+        std::fprintf(stderr, "%s: %zu states explored, %ld moves played, %.2f s, %.0f states/s, %s, %.2f s CPU\n",
                      verdict, explored, played, seconds, seconds > 0 ? explored / seconds : 0.0,
-                     r.found ? (std::to_string(solution.size()) + " moves").c_str() : "-");
+                     r.found ? (std::to_string(solution.size()) + " moves").c_str() : "-", cpu);
         if (farChanges > 0)
             std::fprintf(
                 stderr,
