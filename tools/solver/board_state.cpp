@@ -227,11 +227,11 @@ BoardState::Delta BoardState::TakeChanges() {
         seenAt_[i] = looks_;
         const NodeState now = ReadNode(*nodes_[i]);
         if (now == baseNodes_[i]) continue;
-        NodeChange change{static_cast<int>(i), now, std::nullopt};
+        NodeChange change{static_cast<int>(i), now, nullptr};
         const NodeState& was = baseNodes_[i];
         if (now.childCount != was.childCount || now.firstChild != was.firstChild ||
             now.lastChild != was.lastChild)
-            change.children = ChildrenOf(*nodes_[i]);
+            change.children = std::make_unique<std::vector<Node*>>(ChildrenOf(*nodes_[i]));
         d.nodes.push_back(std::move(change));
     }
     const MapController* from = baseSide_.nowMap;
@@ -252,25 +252,19 @@ BoardState::Delta BoardState::TakeChanges() {
     }
     d.cellsHash += baseCellsHash_;
     ReadSide(scratchSide_);
-    if (!(scratchSide_ == baseSide_)) d.side = scratchSide_;
+    if (!(scratchSide_ == baseSide_)) d.side = std::make_unique<PlayerSide>(scratchSide_);
     ReadLevels(scratchLevels_);
-    if (!(scratchLevels_ == baseLevels_)) d.levels = scratchLevels_;
+    if (!(scratchLevels_ == baseLevels_)) d.levels = std::make_unique<LevelFlags>(scratchLevels_);
     if (MenuManager* menu = MenuManager::Instance()) {
         const uint64_t fingerprint = Fingerprint(menu->bagData, menu->skinData);
         if (fingerprint != baseCollection_.fingerprint)
-            d.collection = Collection{menu->bagData, menu->skinData, fingerprint};
+            d.collection =
+                std::make_unique<Collection>(Collection{menu->bagData, menu->skinData, fingerprint});
     }
 
     touched_.clear();
     // Back to the base.
-    std::vector<NodeChange> back;
-    back.reserve(d.nodes.size());
-    for (const NodeChange& c : d.nodes) {
-        NodeChange b{c.node, baseNodes_[static_cast<size_t>(c.node)], std::nullopt};
-        if (c.children) b.children = baseChildren_[static_cast<size_t>(c.node)];
-        back.push_back(std::move(b));
-    }
-    WriteNodes(back);
+    WriteBaseNodes(d.nodes);
     for (const CellChange& c : d.cells) WriteCell(c.cell);
     if (d.levels) WriteLevels(baseLevels_);
     if (d.side) WriteSide(baseSide_);
@@ -310,15 +304,7 @@ void BoardState::Swap(Delta& d) {
         std::swap(c.state, baseNodes_[i]);
         if (c.children) std::swap(*c.children, baseChildren_[i]);
     }
-    std::vector<NodeChange> now;
-    now.reserve(d.nodes.size());
-    for (const NodeChange& c : d.nodes) {
-        const auto i = static_cast<size_t>(c.node);
-        NodeChange n{c.node, baseNodes_[i], std::nullopt};
-        if (c.children) n.children = baseChildren_[i];
-        now.push_back(std::move(n));
-    }
-    WriteNodes(now);
+    WriteBaseNodes(d.nodes);
     if (!d.cells.empty()) std::swap(d.cellsHash, baseCellsHash_);
     for (CellChange& c : d.cells) {
         const auto i = static_cast<size_t>(c.cell);
@@ -346,24 +332,28 @@ void BoardState::Swap(Delta& d) {
     touched_.clear();
 }
 
-void BoardState::WriteNodes(const std::vector<NodeChange>& changes) {
+void BoardState::WriteBaseNodes(const std::vector<NodeChange>& changes) {
     // The tree first: every changed child list in its order, then the poses on it.
     for (const NodeChange& c : changes) {
         if (!c.children) continue;
-        Node* parent = nodes_[static_cast<size_t>(c.node)];
-        for (size_t k = 0; k < c.children->size(); ++k) {
-            Node* child = (*c.children)[k];
+        const auto i = static_cast<size_t>(c.node);
+        Node* parent = nodes_[i];
+        const std::vector<Node*>& children = baseChildren_[i];
+        for (size_t k = 0; k < children.size(); ++k) {
+            Node* child = children[k];
             if (child->parent() != parent) child->SetParent(parent, false);
             if (child->siblingIndex() != static_cast<int>(k)) child->SetSiblingIndex(static_cast<int>(k));
         }
     }
     for (const NodeChange& c : changes) {
-        Node* n = nodes_[static_cast<size_t>(c.node)];
-        if (c.state.parent != n->parent()) n->SetParent(c.state.parent, false);
-        n->SetLocalPosition(c.state.position);
-        n->SetLocalRotation(c.state.rotation);
-        n->SetLocalScale(c.state.scale);
-        if (n->activeSelf() != c.state.active) n->SetActive(c.state.active);
+        const auto i = static_cast<size_t>(c.node);
+        Node* n = nodes_[i];
+        const NodeState& state = baseNodes_[i];
+        if (state.parent != n->parent()) n->SetParent(state.parent, false);
+        n->SetLocalPosition(state.position);
+        n->SetLocalRotation(state.rotation);
+        n->SetLocalScale(state.scale);
+        if (n->activeSelf() != state.active) n->SetActive(state.active);
     }
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -73,7 +73,7 @@ class BoardState {
     struct NodeChange {
         int node;
         NodeState state;
-        std::optional<std::vector<Node*>> children;
+        std::unique_ptr<std::vector<Node*>> children;  // when they changed
     };
     // A cell and its level record's nowMapStatus, which the rules set together with the cell's.
     struct CellChange {
@@ -85,9 +85,10 @@ class BoardState {
     struct Delta {
         std::vector<NodeChange> nodes;
         std::vector<CellChange> cells;
-        std::optional<PlayerSide> side;
-        std::optional<LevelFlags> levels;
-        std::optional<Collection> collection;
+        // Kept apart, as most moves change a few nodes and cells and little else.
+        std::unique_ptr<PlayerSide> side;
+        std::unique_ptr<LevelFlags> levels;
+        std::unique_ptr<Collection> collection;
         uint64_t cellsHash = 0;  // of every cell on the delta's side, when cells changed
         bool empty() const { return nodes.empty() && cells.empty() && !side && !levels && !collection; }
     };
@@ -135,8 +136,9 @@ class BoardState {
     void WriteLevels(const LevelFlags& levels);
     FloorInfo& LiveCell(int index);
     void WriteCell(int index);
-    // Writes node states, children first, so that poses land under their parents.
-    void WriteNodes(const std::vector<NodeChange>& changes);
+    // Puts the base states of the changed nodes live, children first, so that poses land under
+    // their parents.
+    void WriteBaseNodes(const std::vector<NodeChange>& changes);
 
     std::vector<Node*> nodes_;
     std::unordered_map<const Node*, int> index_;

@@ -77,6 +77,8 @@ void Search::Consider(int parent, Move&& move, const Goal& goal) {
     s.depth = states_[static_cast<size_t>(parent)].depth + 1;
     s.move = static_cast<int>(moves_.size());
     s.delta = std::move(delta);
+    s.delta.nodes.shrink_to_fit();
+    s.delta.cells.shrink_to_fit();
     moves_.push_back(std::move(move));
     states_.push_back(std::move(s));
     if (reached && found_ < 0) found_ = static_cast<int>(states_.size()) - 1;
@@ -140,7 +142,8 @@ SearchResult Search::Solve(const Goal& goal, long maxStates, double maxSeconds) 
     headless::Settle();
     headless::PauseDecoration();
     board_.Track();
-    states_.assign(1, State{});
+    states_.clear();
+    states_.emplace_back();
     moves_.clear();
     seen_.clear();
     seen_[board_.HashOf({})] = 0;

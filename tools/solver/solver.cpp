@@ -9,15 +9,18 @@
 //
 // --data plays on the save in DIR (read only: the solver writes nothing there); without it a
 // new game. --script plays runner lines (key, wait, tap) first, to reach the state to solve
-// from. --greedy takes the items one at a time, each by a shortest search, then heads for the
-// goal. --thorough compares every map's cells after each move, not only the player's maps
-// before and after it, and reports cells changed elsewhere (a check for new rules). Prints the
-// solution as runner lines (or writes it to --out) and one summary line with
-// the states explored per second; exit 0 when found, 1 when not, 2 on a bad command line.
+// from. The budget: --max-states (default 1,000,000; each state kept takes about 0.7 KB) and
+// --max-seconds (default 120). --greedy takes the items one at a time, each by a shortest
+// search, then heads for the goal. --thorough compares every map's cells after each move, not
+// only the player's maps before and after it, and reports cells changed elsewhere (a check for
+// new rules). Prints the solution as runner lines (or writes it to --out) and one summary line
+// with the states explored per second; exit 0 when found, 1 when not ("no solution: every
+// reachable state explored" when none exists, "no solution within the budget" otherwise), 2 on
+// a bad command line.
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -46,7 +49,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string levels, data, script, out;
     Goal goal;
-    long maxStates = 2000000;
+    long maxStates = 1000000;
     bool greedy = false, thorough = false;
     double maxSeconds = 120;
     for (int i = 1; i < argc; ++i) {
@@ -138,7 +141,8 @@ int main(int argc, char** argv) {
                               : r.exhausted ? "no solution: every reachable state explored"
                                             : "no solution within the budget";
         // The CPU time tells the search's own speed on a machine busy with other work.
-        std::fprintf(stderr, "%s: %zu states explored, %ld moves played, %.2f s, %.0f states/s, %s, %.2f s CPU\n",
+        std::fprintf(stderr,
+                     "%s: %zu states explored, %ld moves played, %.2f s, %.0f states/s, %s, %.2f s CPU\n",
                      verdict, explored, played, seconds, seconds > 0 ? explored / seconds : 0.0,
                      r.found ? (std::to_string(solution.size()) + " moves").c_str() : "-", cpu);
         if (farChanges > 0)
