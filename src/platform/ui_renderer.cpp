@@ -462,23 +462,25 @@ struct UiRenderer::Impl {
         }
     }
 
-    void AddText(const Text& t, const UiDrawItem& item, float screenScale, Call call) {
-        if (t.text.empty()) return;
-        const UiCorners& c = item.screenCorners;
-        // Lay out at the canvas's own resolution; scale tweens on a node stretch the result
-        // rather than rebuilding it every frame.
-        float ppu = screenScale;
+    // Text is laid out at the canvas's own resolution; scale tweens on a node stretch the result
+    // rather than rebuilding it every frame. None when the text has no layout.
+    static std::optional<float> TextPixelsPerUnit(const Text& text, const UiDrawItem& item,
+                                                  float screenScale) {
         const Canvas* root = item.canvas ? item.canvas->rootCanvas() : nullptr;
-        const UiLayout layout = t.node() ? LayoutOf(*t.node()) : UiLayout{};
-        if (!layout.valid()) return;
-        if (root && root->renderMode == Canvas::RenderMode::ScreenSpace) {
-            ppu *= root->scaleFactor();
-        } else if (layout.rect.width > 0.0f) {
+        const UiLayout layout = text.node() ? LayoutOf(*text.node()) : UiLayout{};
+        if (!layout.valid()) return std::nullopt;
+        if (root && root->renderMode == Canvas::RenderMode::ScreenSpace)
+            return screenScale * root->scaleFactor();
+        if (layout.rect.width > 0.0f) {
+            const UiCorners& c = item.screenCorners;
             const float raw = glm::length(c[3] - c[0]) / layout.rect.width;
-            ppu = raw > 0 ? std::exp2(std::round(std::log2(raw) * 4.0f) / 4.0f) : 1.0f;
+            return raw > 0 ? std::exp2(std::round(std::log2(raw) * 4.0f) / 4.0f) : 1.0f;
         }
-        StyleOf(t, ppu, style);
-        // The cache key, built in a buffer kept from frame to frame.
+        return screenScale;
+    }
+
+    // The cache key of the current style, built in a buffer kept from frame to frame.
+    const std::string& TextKey() {
         std::string& key = keyScratch;
         key.assign(style.text);
         auto add = [&key](char separator, long value) {
@@ -494,37 +496,144 @@ struct UiRenderer::Impl {
         add('s', std::lround(style.lineSpacing * 1000.0f));
         add('\x1f', std::lround(style.box.x));
         add('x', std::lround(style.box.y));
+        return key;
+    }
+
+    // The texture of the current style's text, rasterized on first use.
+    TextEntry& TextTexture() {
+        const std::string& key = TextKey();
         auto it = texts.find(key);
         if (it == texts.end()) {
-            const TextBitmap bmp = RasterizeText(LayoutText(style));
-            TextEntry e;
-            e.box = style.box;
-            if (!bmp.empty()) {
-                std::vector<uint8_t> rgba(bmp.coverage.size() * 4);
-                for (std::size_t i = 0; i < bmp.coverage.size(); ++i)
-                    std::fill_n(&rgba[i * 4], 4, bmp.coverage[i]);
-                e.tex = GpuTexture{CreateTextureRgba(bmp.width, bmp.height, rgba.data()), bmp.width,
-                                   bmp.height, false, true};
-                e.origin = bmp.origin;
+            const TextBitmap bitmap = RasterizeText(LayoutText(style));
+            TextEntry entry;
+            entry.box = style.box;
+            if (!bitmap.empty()) {
+                std::vector<uint8_t> rgba(bitmap.coverage.size() * 4);
+                for (std::size_t i = 0; i < bitmap.coverage.size(); ++i)
+                    std::fill_n(&rgba[i * 4], 4, bitmap.coverage[i]);
+                entry.tex = GpuTexture{CreateTextureRgba(bitmap.width, bitmap.height, rgba.data()),
+                                       bitmap.width, bitmap.height, false, true};
+                entry.origin = bitmap.origin;
                 ++textsMade;
             }
-            it = texts.emplace(key, e).first;
+            it = texts.emplace(key, entry).first;
         }
-        TextEntry& e = it->second;
-        e.lastFrame = frame;
-        if (!e.tex.id) return;
+        return it->second;
+    }
+
+    void AddText(const Text& text, const UiDrawItem& item, float screenScale, Call call) {
+        if (text.text.empty()) return;
+        const std::optional<float> ppu = TextPixelsPerUnit(text, item, screenScale);
+        if (!ppu) return;
+        StyleOf(text, *ppu, style);
+        TextEntry& entry = TextTexture();
+        entry.lastFrame = frame;
+        if (!entry.tex.id) return;
         // Box pixels (origin top left, y down) onto the screen quad.
-        const float bw = e.box.x, bh = e.box.y;
-        const Vec2 ux = bw >= 0.5f ? (c[3] - c[0]) / bw : Vec2(screenScale, 0.0f);
-        const Vec2 uy = bh >= 0.5f ? (c[1] - c[0]) / bh : Vec2(0.0f, screenScale);
-        const Vec2 base = bh >= 0.5f ? c[1] : c[0];  // the box's top-left on screen
-        auto at = [&](float x, float y) { return base + ux * x - uy * y; };
-        const float x0 = e.origin.x, y0 = e.origin.y;
-        const float x1 = x0 + static_cast<float>(e.tex.width), y1 = y0 + static_cast<float>(e.tex.height);
-        const UiCorners q = {at(x0, y1), at(x0, y0), at(x1, y0), at(x1, y1)};
+        const UiCorners& c = item.screenCorners;
+        const float boxWidth = entry.box.x, boxHeight = entry.box.y;
+        const Vec2 unitX = boxWidth >= 0.5f ? (c[3] - c[0]) / boxWidth : Vec2(screenScale, 0.0f);
+        const Vec2 unitY = boxHeight >= 0.5f ? (c[1] - c[0]) / boxHeight : Vec2(0.0f, screenScale);
+        const Vec2 base = boxHeight >= 0.5f ? c[1] : c[0];  // the box's top-left on screen
+        auto at = [&](float x, float y) { return base + unitX * x - unitY * y; };
+        const float x0 = entry.origin.x, y0 = entry.origin.y;
+        const float x1 = x0 + static_cast<float>(entry.tex.width),
+                    y1 = y0 + static_cast<float>(entry.tex.height);
+        const UiCorners quad = {at(x0, y1), at(x0, y0), at(x1, y0), at(x1, y1)};
         call.mode = kTextured;
-        call.tex = e.tex;
-        PushQuad(q, {0, 0, 1, 1}, true, call);
+        call.tex = entry.tex;
+        PushQuad(quad, {0, 0, 1, 1}, true, call);
+    }
+
+    // One quad and one call per visible widget of the draw list, in drawing order.
+    void BuildCalls(float scaleX, float scaleY) {
+        vertices.clear();
+        calls.clear();
+        CollectUiDrawList(drawList);
+        for (const UiDrawItem& item : drawList) {
+            const Graphic* graphic = item.graphic;
+            if (!graphic || item.alpha <= 0.0f) continue;
+            UiCorners corners = item.screenCorners;
+            for (Vec2& p : corners) p *= Vec2(scaleX, scaleY);
+            Call call;
+            const float alpha = std::clamp(item.alpha, 0.0f, 1.0f);
+            call.color = Color(Vec3(graphic->color) * alpha, alpha);
+            call.tex.id = white;
+            if (item.clip) {
+                call.scissor = UiRect{item.clip->x * scaleX, item.clip->y * scaleY, item.clip->width * scaleX,
+                                      item.clip->height * scaleY};
+            }
+            ApplyHole(*graphic, item.canvas, scaleX, &call);
+            if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+                UiDrawItem scaled = item;
+                scaled.screenCorners = corners;
+                AddText(*text, scaled, scaleX, call);
+            } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
+                AddRawImage(*raw, corners, call);
+            } else if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+                AddImage(*image, corners, call, scaleX);
+            }
+        }
+    }
+
+    // A call's clip: the scissor box on while it has one.
+    static void ApplyScissor(const Call& call, bool& scissorOn) {
+        if (call.scissor) {
+            const UiRect& box = *call.scissor;
+            const int x0 = static_cast<int>(std::floor(box.x)), y0 = static_cast<int>(std::floor(box.y));
+            const int x1 = static_cast<int>(std::ceil(box.x + box.width));
+            const int y1 = static_cast<int>(std::ceil(box.y + box.height));
+            if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+            scissorOn = true;
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else if (scissorOn) {
+            glDisable(GL_SCISSOR_TEST);
+            scissorOn = false;
+        }
+    }
+
+    void SetCallUniforms(const Call& call) const {
+        glBindTexture(GL_TEXTURE_2D, call.tex.id ? call.tex.id : white);
+        glUniform1i(uMode, call.mode);
+        glUniform1i(uStraight, call.tex.straight ? 1 : 0);
+        glUniform4f(uColor, call.color.x, call.color.y, call.color.z, call.color.w);
+        glUniform2f(uSize, call.size.x, call.size.y);
+        glUniform1f(uRadius, call.radius);
+        glUniform1i(uHole, call.hole);
+        glUniform2f(uHoleCenter, call.holeCenter.x, call.holeCenter.y);
+        glUniform2f(uHoleHalf, call.holeHalf.x, call.holeHalf.y);
+    }
+
+    // Draws the calls over the frame, leaving the GL state the scene pass set as it was.
+    void Submit(int drawableWidth, int drawableHeight) {
+        const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+                        blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(program);
+        glUniform2f(uViewport, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+        glUniform1i(uTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao);
+        UpdateBuffer(GL_ARRAY_BUFFER, vbo, vertices.data(), vertices.size() * sizeof(Vertex));
+        bool scissorOn = false;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            ApplyScissor(calls[i], scissorOn);
+            SetCallUniforms(calls[i]);
+            glDrawArrays(GL_TRIANGLE_FAN, static_cast<GLint>(i * 4), 4);
+        }
+        glBindVertexArray(0);
+        glUseProgram(0);
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        if (!blend) glDisable(GL_BLEND);
+        if (depth) glEnable(GL_DEPTH_TEST);
+        if (cull) glEnable(GL_CULL_FACE);
     }
 
     void DropIdleTexts() {
@@ -595,86 +704,11 @@ void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
     if (!impl_ || drawableWidth <= 0 || drawableHeight <= 0) return;
     Impl& s = *impl_;
     ++s.frame;
-    s.vertices.clear();
-    s.calls.clear();
     // The draw list is in Screen pixels; the framebuffer may be denser.
     const float scaleX = Screen::width() > 0 ? static_cast<float>(drawableWidth) / Screen::width() : 1.0f;
     const float scaleY = Screen::height() > 0 ? static_cast<float>(drawableHeight) / Screen::height() : 1.0f;
-
-    CollectUiDrawList(s.drawList);
-    for (const UiDrawItem& item : s.drawList) {
-        const Graphic* g = item.graphic;
-        if (!g || item.alpha <= 0.0f) continue;
-        UiCorners corners = item.screenCorners;
-        for (Vec2& p : corners) p *= Vec2(scaleX, scaleY);
-        Impl::Call call;
-        const float a = std::clamp(item.alpha, 0.0f, 1.0f);
-        call.color = Color(Vec3(g->color) * a, a);
-        call.tex.id = s.white;
-        if (item.clip) {
-            call.scissor = UiRect{item.clip->x * scaleX, item.clip->y * scaleY, item.clip->width * scaleX,
-                                  item.clip->height * scaleY};
-        }
-        Impl::ApplyHole(*g, item.canvas, scaleX, &call);
-        if (const auto* text = dynamic_cast<const Text*>(g)) {
-            UiDrawItem scaled = item;
-            scaled.screenCorners = corners;
-            s.AddText(*text, scaled, scaleX, call);
-        } else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
-            s.AddRawImage(*raw, corners, call);
-        } else if (const auto* img = dynamic_cast<const Image*>(g)) {
-            s.AddImage(*img, corners, call, scaleX);
-        }
-    }
-
-    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
-              blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(s.program);
-    glUniform2f(s.uViewport, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
-    glUniform1i(s.uTex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(s.vao);
-    UpdateBuffer(GL_ARRAY_BUFFER, s.vbo, s.vertices.data(), s.vertices.size() * sizeof(Vertex));
-    bool scissorOn = false;
-    for (std::size_t i = 0; i < s.calls.size(); ++i) {
-        const Impl::Call& c = s.calls[i];
-        if (c.scissor) {
-            const int x0 = static_cast<int>(std::floor(c.scissor->x)),
-                      y0 = static_cast<int>(std::floor(c.scissor->y));
-            const int x1 = static_cast<int>(std::ceil(c.scissor->x + c.scissor->width));
-            const int y1 = static_cast<int>(std::ceil(c.scissor->y + c.scissor->height));
-            if (!scissorOn) glEnable(GL_SCISSOR_TEST);
-            scissorOn = true;
-            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        } else if (scissorOn) {
-            glDisable(GL_SCISSOR_TEST);
-            scissorOn = false;
-        }
-        glBindTexture(GL_TEXTURE_2D, c.tex.id ? c.tex.id : s.white);
-        glUniform1i(s.uMode, c.mode);
-        glUniform1i(s.uStraight, c.tex.straight ? 1 : 0);
-        glUniform4f(s.uColor, c.color.x, c.color.y, c.color.z, c.color.w);
-        glUniform2f(s.uSize, c.size.x, c.size.y);
-        glUniform1f(s.uRadius, c.radius);
-        glUniform1i(s.uHole, c.hole);
-        glUniform2f(s.uHoleCenter, c.holeCenter.x, c.holeCenter.y);
-        glUniform2f(s.uHoleHalf, c.holeHalf.x, c.holeHalf.y);
-        glDrawArrays(GL_TRIANGLE_FAN, static_cast<GLint>(i * 4), 4);
-    }
-    glBindVertexArray(0);
-    glUseProgram(0);
-    if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    else
-        glDisable(GL_SCISSOR_TEST);
-    if (!blend) glDisable(GL_BLEND);
-    if (depth) glEnable(GL_DEPTH_TEST);
-    if (cull) glEnable(GL_CULL_FACE);
+    s.BuildCalls(scaleX, scaleY);
+    s.Submit(drawableWidth, drawableHeight);
     s.DropIdleTexts();
     CheckGlError("UiRenderer::Draw");
 }

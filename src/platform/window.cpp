@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -156,6 +157,21 @@ bool IsSoftwareRasteriser() {
 }
 
 }  // namespace
+
+WindowSettings::Size WindowSettings::DefaultSize() {
+    constexpr Size kLandscapePhone{1280, 720};
+    const char* size = std::getenv("DRIFTWOOD_WINDOW");
+    if (!size || !*size) return kLandscapePhone;
+    int width = 0, height = 0;
+    char end = 0;
+    // Exactly "WxH"; anything else, or a size no screen has, keeps the default.
+    if (std::sscanf(size, "%dx%d%c", &width, &height, &end) != 2 || width < 64 || height < 64 ||
+        width > 8192 || height > 8192) {
+        Log::Warning(std::string("DRIFTWOOD_WINDOW is not WIDTHxHEIGHT: ") + size);
+        return kLandscapePhone;
+    }
+    return {width, height};
+}
 
 bool WindowSettings::DefaultToGles() {
     const char* gl = std::getenv("DRIFTWOOD_GL");

@@ -10,8 +10,10 @@ namespace dw {
 
 struct WindowSettings {
     std::string title = "Driftwood";
-    int width = 1280;  // in screen points; the drawable may be larger on high-DPI screens
-    int height = 720;
+    // In screen points; the drawable may be larger on high-DPI screens. The environment may set
+    // them (DRIFTWOOD_WINDOW=WxH, e.g. 2340x1080, to see a phone's shape); otherwise 1280 x 720.
+    int width = DefaultSize().width;
+    int height = DefaultSize().height;
     bool fullscreen = false;
     bool vsync = true;
     // Samples per pixel asked for; fewer (down to none) when refused. The environment may set
@@ -23,6 +25,10 @@ struct WindowSettings {
     // comes from the environment: DRIFTWOOD_GL=es.
     bool gles = DefaultToGles();
 
+    struct Size {
+        int width, height;
+    };
+    static Size DefaultSize();
     static bool DefaultToGles();
     static int DefaultMultisamples();
 };

@@ -4,6 +4,7 @@
 #include "game/common/base_utils.h"
 #include "game/screens/collection_layout.h"
 #include "game/screens/hud_layout.h"
+#include "game/screens/language_data.h"
 
 namespace dw::testing {
 namespace {
@@ -77,6 +78,43 @@ TEST_F(BagTest, OpeningShowsTheCoinAndHidesTheTipAndClosingHidesTheRowsLater) {
     Frames(2);
     EXPECT_FALSE(Bag()->contentItems->activeSelf());
     EXPECT_EQ(Bag()->node()->localScale(), Vec3(0.0f));
+}
+
+TEST_F(BagTest, AnEmptyBagSaysSoInsteadOfShowingACoinUntilSomethingComesIn) {
+    Start({});
+    OpenBag();
+    Node* empty = Hud(paths::kBagEmpty);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->activeInHierarchy());
+    EXPECT_FALSE(Bag()->detailView->activeInHierarchy()) << "no coin detail for a bag without coins";
+    const Text* text = empty->Find("Text")->GetComponent<Text>();
+    EXPECT_EQ(text->text, CurrentLanguageData().emptyBag);
+    EXPECT_FALSE(text->text.empty());
+    // A pickup while the screen is open fills it at once.
+    Bag()->UpdateItem(ArticleType::OakWood, 2);
+    EXPECT_FALSE(empty->activeInHierarchy());
+    EXPECT_TRUE(Bag()->detailView->activeInHierarchy());
+    ASSERT_TRUE(EventSystem::TapNode(Menu()->node()->Find(paths::kBagClose)));
+    Frames(40);
+    // A bag whose count ran down to nothing still holds its row: no empty state then.
+    Bag()->UpdateItem(ArticleType::OakWood, -2);
+    OpenBag();
+    EXPECT_FALSE(empty->activeInHierarchy());
+    EXPECT_EQ(Bag()->detailTitle->text, "Coin");
+}
+
+TEST_F(BagTest, TheEmptyStateSpeaksEachLanguage) {
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        Config::language = language;
+        World::Get().Clear();
+        Start({});
+        OpenBag();
+        const Text* text = Hud(std::string(paths::kBagEmpty) + "/Text")->GetComponent<Text>();
+        EXPECT_EQ(text->text, CurrentLanguageData().emptyBag);
+        EXPECT_FALSE(text->text.empty());
+        EXPECT_EQ(text->rightToLeft, language == 2);
+    }
 }
 
 TEST_F(BagTest, ADrawingShowsHeldAgainstNeededAndMakesOnlyWithEnough) {

@@ -159,6 +159,26 @@ TEST_F(BoxesTest, AnOpenedBoxShowsTheUsedPanelAlsoAfterARestart) {
     EXPECT_TRUE(Menu()->boxUsed->activeSelf());
 }
 
+TEST_F(BoxesTest, TheCloseButtonClosesEitherBoxPanelLikeATapOnIt) {
+    Start({{ArticleType::Key, 1}});
+    Node* close = Hud(paths::kBoxClose);
+    ASSERT_NE(close, nullptr);
+    for (PlayerDirection towards : {PlayerDirection::Right, PlayerDirection::Top}) {
+        SCOPED_TRACE(static_cast<int>(towards));
+        if (towards == PlayerDirection::Top) Step(PlayerDirection::Top);  // beside the opened box
+        Step(PlayerDirection::Right);
+        ASSERT_FALSE(gm->playerIsMove);
+        ASSERT_TRUE(close->activeInHierarchy()) << "shown with the closed and the opened box alike";
+        // A finger on the cross: the control itself takes the tap, not the panel under it.
+        EXPECT_EQ(EventSystem::Tap(close->GetComponent<RectTransform>()->ScreenRect().center()), close);
+        EXPECT_TRUE(gm->playerIsMove);
+        EXPECT_EQ(Map("Isle")->At(1, 1).Type, FloorType::UnusedBox) << "closing spends no key";
+        EXPECT_EQ(Held(Menu()->bagData, ArticleType::Key), 1);
+        Frames(31);
+        EXPECT_FALSE(Panel()->activeSelf());
+    }
+}
+
 TEST_F(BoxesTest, WithEverySkinUnlockedTheSkinSlotStaysHiddenAndNothingIsSaved) {
     Start({{ArticleType::Key, 1}});
     for (SkinInfo& s : Menu()->skinData.skinInfos) s.isUnlock = true;

@@ -14,16 +14,9 @@
 
 namespace dw::testing {
 
-// The assets folder of the source tree, found upwards from where the tests run.
+// The assets folder of the source tree, wherever the build folder is.
 inline std::string SourceAssets() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::path dir = fs::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "assets" / "collection" / "Article_EN.json", ec))
-            return (dir / "assets").string();
-        if (dir == dir.root_path()) break;
-    }
-    return "assets";
+    return DRIFTWOOD_ASSETS;
 }
 
 class CollectionFixture : public WorldFixture {

@@ -40,19 +40,23 @@ TEST_F(HudShapesTest, EveryShapeFromFourThirdsToUltraWideSquareAndPortraitKeepsT
         int w, h;
         bool landscape;
     };
-    const Shape shapes[] = {{1600, 1200, true}, {2048, 1536, true}, {1920, 1080, true}, {1280, 720, true},
-                            {2400, 1080, true}, {2520, 1080, true}, {3440, 1440, true}, {1000, 1000, false},
+    const Shape shapes[] = {{1024, 768, true},  {1600, 1200, true}, {2048, 1536, true}, {1920, 1080, true},
+                            {1280, 720, true},  {1560, 720, true},  {2340, 1080, true}, {2400, 1080, true},
+                            {2520, 1080, true}, {3440, 1440, true}, {720, 720, false},  {1000, 1000, false},
                             {720, 1280, false}, {1080, 2400, false}};
     MenuManager* menu = Hud();
     Node* handle = menu->playerMoveHandle;
     const char* const movePaths[] = {"Direction/Top",   "Direction/Down", "Direction/Left",
                                      "Direction/Right", "Handle/Revoke",  "Handle/Reset"};
+    const char* const screenButtons[] = {hud_paths::kBagButton, hud_paths::kStoryButton,
+                                         hud_paths::kSkinButton, hud_paths::kSettingsButton};
     for (bool rightHand : {false, true}) {
         if (rightHand) menu->OnRightHandMode();
         for (const Shape& s : shapes) {
             SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (rightHand ? " right hand" : ""));
             Screen::SetSize(s.w, s.h);
-            std::vector<Node*> controls{menu->homeBtn, menu->node()->Find("HandleBtn")};
+            std::vector<Node*> controls{menu->homeBtn};
+            for (const char* p : screenButtons) controls.push_back(menu->node()->Find(p));
             for (const char* p : movePaths) controls.push_back(handle->Find(p));
             for (size_t i = 0; i < controls.size(); ++i) {
                 ExpectOnScreen(controls[i], s.w, s.h);
@@ -62,6 +66,8 @@ TEST_F(HudShapesTest, EveryShapeFromFourThirdsToUltraWideSquareAndPortraitKeepsT
             }
             EXPECT_TRUE(Apart(OnScreen(handle->Find("Direction")), OnScreen(handle->Find("Handle"))));
             ExpectOnScreen(menu->mainBtn, s.w, s.h);
+            ExpectOnScreen(menu->resetAdLoading, s.w, s.h);
+            for (Node* tip : {menu->bagTip, menu->storyTip, menu->skinTip}) ExpectOnScreen(tip, s.w, s.h);
             for (int k = 2; k < handle->childCount(); ++k)
                 ExpectOnScreen(handle->GetChild(k)->GetChild(0), s.w, s.h);
 
@@ -79,6 +85,39 @@ TEST_F(HudShapesTest, EveryShapeFromFourThirdsToUltraWideSquareAndPortraitKeepsT
                 EXPECT_NEAR(OnScreen(handle->Find("Handle/Revoke")).height, s.h * 190.0f / 1080.0f, 1.0f);
             }
         }
+    }
+}
+
+TEST_F(HudShapesTest, EveryPanelOpensWhollyOnScreenFromFourThirdsToUltraWideAndInAPortraitWindow) {
+    const std::pair<int, int> shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {3440, 1440},
+                                          {720, 720},  {720, 1280}, {1080, 2400}};
+    // Each panel where it stands once open: the screens spring to scale 1, the box panels
+    // slide to the middle.
+    const char* const panels[] = {"BagScreen/Content", "BagScreen/MakeDone/Content", "StoryList/Content",
+                                  "SkinList/Content",  "SettingsList/Content",       "BoxTip",
+                                  "GetBoxItem/Content"};
+    MenuManager* menu = Hud();
+    for (const char* path : panels) {
+        Node* panel = menu->node()->Find(path);
+        ASSERT_NE(panel, nullptr) << path;
+        for (Node* n = panel; n != menu->node(); n = n->parent()) n->SetLocalScale(Vec3(1.0f));
+        for (Node* slid : {menu->boxTip->node(), menu->getBoxItem->node()})
+            slid->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0));
+        for (auto [w, h] : shapes) {
+            SCOPED_TRACE(std::string(path) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            Screen::SetSize(w, h);
+            ExpectOnScreen(panel, w, h);
+            // Not only inside: clear of the edge by a margin a thumb can see.
+            const UiRect r = OnScreen(panel);
+            EXPECT_GE(std::min(r.x, w - r.x - r.width), 0.01f * std::min(w, h));
+        }
+    }
+    // The reward's backdrop keeps every tap off the world on any shape.
+    for (auto [w, h] : shapes) {
+        Screen::SetSize(w, h);
+        const UiRect r = OnScreen(menu->getBoxItem->node());
+        EXPECT_NEAR(r.width, w, 1.0f) << w << "x" << h;
+        EXPECT_NEAR(r.height, h, 1.0f) << w << "x" << h;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/board/cell_components.h"
 #include "game/persistence/config.h"
 #include "game/persistence/local_data.h"
+#include "game/player/move_context.h"
 #include "game/undo/command_manager.h"
 #include "world_fixture.h"
 
@@ -176,12 +177,10 @@ TEST_F(RulesCoreTest, AFallIntoWaterDipsFloatsSplashesAndSavesOnTime) {
 
 TEST_F(RulesCoreTest, ABlockedFallTipsAndReturnsAndKillTrunkAnimCompletesAFall) {
     Build({Level("Isle", {".t."})}, {"Isle", 0, 0});
-    pm->playerDirection = PlayerDirection::Right;
-    pm->rotate = pm->GetMoveRotate();
-    pm->moveTrunk = pm->GetMoveTrunkPosition();
+    MoveContext push = pm->BeginMove(PlayerDirection::Right);
     pm->KillTrunkAnim();
     Node* axis = Map("Isle")->At(0, 1).Target->FindChild("CentralAxis");
-    pm->VerticalObstacle(axis, 0.0f);
+    pm->VerticalObstacle(push, axis, 0.0f);
     Frames(9);
     EXPECT_NEAR(axis->localEulerAngles().z, 330.0f, 0.05f) << "30 degrees towards the push";
     Frames(9);
@@ -190,7 +189,7 @@ TEST_F(RulesCoreTest, ABlockedFallTipsAndReturnsAndKillTrunkAnimCompletesAFall) 
     pm->KillTrunkAnim();
     int completed = 0;
     pm->nowTrunkAnim->OnComplete([&] { ++completed; });
-    pm->MoveObject(axis);
+    pm->MoveObject(push, axis);
     Frames(5);
     pm->KillTrunkAnim();
     EXPECT_EQ(completed, 1);

@@ -11,6 +11,7 @@
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/persistence/config.h"
+#include "game/player/move_context.h"
 #include "game/undo/command_manager.h"
 #include "world_fixture.h"
 
@@ -95,9 +96,9 @@ class RollingTest : public WorldFixture {
     }
     // Turns the player to `d` and rolls the trunk of (i, j) as a push across would.
     void RollFrom(int i, int j, PlayerDirection d) {
-        pm->playerDirection = d;
+        MoveContext push = pm->BeginMove(d);
         pm->KillTrunkAnim();
-        pm->RollTrunk(At(i, j), 0);
+        pm->RollTrunk(push, At(i, j), 0);
     }
 };
 

@@ -35,7 +35,8 @@ class TrunksTest : public WorldFixture {
     size_t Saves() const { return static_cast<size_t>(std::count(log.begin(), log.end(), "存档成功")); }
     static Node* Pivot(Node* tree) { return tree->FindChild("CentralAxis"); }
     bool GatheringEmpty() const {
-        return pm->targets.empty() && pm->curFloorInfos.empty() && pm->newFloorInfos.empty();
+        const MoveRecorder& gathered = pm->Recorder();
+        return gathered.Targets().empty() && gathered.CellsBefore().empty() && gathered.CellsAfter().empty();
     }
 
     // Puts the small tree of (ti, tj) down as a trunk lying on (i, j), as a fall leaves it: the

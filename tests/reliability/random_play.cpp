@@ -1,8 +1,8 @@
 // Plays the built-in world with random inputs and checks, as it goes, what a player relies on:
 // nothing crashes or logs an error, the player stays on the grid, undoing back to a moment
 // gives that moment back, and a restart or a trip to the house and back gives back exactly
-// what was left, every log where it lay. Every button and switch that shows gets taps: the
-// display's screens, the settings, the house.
+// what was left, every log where it lay. Every button and switch a finger can reach gets
+// taps, on its middle as a finger would: the display's screens, the settings, the house.
 //
 //   random_play [--inputs N] [--seed S] [--data DIR] [--taps] [--known
 //   floating-default|stump-to-log|log-height|screen-lock]...
@@ -31,6 +31,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
@@ -185,12 +186,34 @@ class Driver {
         return found;
     }
 
-    bool Tap(const std::vector<Node*>& buttons) {
+    // The middle of a button on the screen; none for a control outside the display.
+    static std::optional<Vec2> Middle(const Node* button) {
+        const auto* rect = button->GetComponent<RectTransform>();
+        if (!rect) return std::nullopt;
+        return rect->ScreenRect().center();
+    }
+
+    // Whether a finger on the button's middle reaches it, not whatever lies on top of it (an
+    // advert, the clouds, another screen).
+    static bool Reachable(const Node* button) {
+        const auto middle = Middle(button);
+        if (!middle) return true;
+        const auto hits = EventSystem::RaycastAll(*middle);
+        return !hits.empty() && (hits.front().node == button || hits.front().node->IsChildOf(button));
+    }
+
+    bool Tap(const std::vector<Node*>& shown) {
+        std::vector<Node*> buttons;
+        for (Node* b : shown)
+            if (Reachable(b)) buttons.push_back(b);
         if (buttons.empty()) return false;
         ++taps_;
         Node* button = buttons[Uniform(0, static_cast<int>(buttons.size()) - 1)];
         ++tapped_[SceneManager::activeSceneName() + ": " + button->HierarchyPath()];
-        EventSystem::TapNode(button);
+        if (const auto middle = Middle(button))
+            EventSystem::Tap(*middle);
+        else
+            EventSystem::TapNode(button);
         Frames(1);
         return true;
     }

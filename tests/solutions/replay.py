@@ -45,6 +45,11 @@ def read_save(data, folder, name):
         return decode_envelope(f.read())
 
 
+def skin_problems(data):
+    skins = read_save(data, "skin_SaveData", "skinData.text")["skinInfos"]
+    return [] if all(s["isUnlock"] for s in skins) else ["a skin is still locked"]
+
+
 def check_ending(data):
     problems = []
     bag = read_save(data, "bag_SaveData", "bagData.text")
@@ -65,10 +70,7 @@ def check_ending(data):
         if held.get(material, 0) < count:
             problems.append("%d %s, the four pieces need %d" % (held.get(material, 0),
                                                                catalogue[material]["itemName"], count))
-    skins = read_save(data, "skin_SaveData", "skinData.text")["skinInfos"]
-    if not all(s["isUnlock"] for s in skins):
-        problems.append("a skin is still locked")
-    return problems
+    return problems + skin_problems(data)
 
 
 def island_problems(names, dumps):
@@ -134,10 +136,7 @@ def ended_problems(data, scenes):
     for story in ("horse", "help", "bread"):
         if not bag[story + "FragmentContent"]["isComplete"]:
             problems.append("the %s story is not assembled" % story)
-    skins = read_save(data, "skin_SaveData", "skinData.text")["skinInfos"]
-    if not all(s["isUnlock"] for s in skins):
-        problems.append("a skin is still locked")
-    return problems
+    return problems + skin_problems(data)
 
 
 def full_game(binary):

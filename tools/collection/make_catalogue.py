@@ -233,7 +233,8 @@ TEXTS = {
         "boxUsedTip": "This box is empty. You have already opened it.",
         "noviceMove": "Tap the arrows to walk", "noviceRevoke": "Undo your last move",
         "noviceReset": "Start this island again", "noviceFragment": "Dream fragments tell stories: find them all",
-        "notification": "", "logo": "logo_en",
+        "notification": "", "emptyBag": "Your bag is empty. What you find on the islands and in boxes is kept here.",
+        "logo": "logo_en",
     },
     "CN": {
         "bag": "背包", "story": "故事", "skin": "皮肤", "settings": "设置", "music": "音乐",
@@ -245,7 +246,7 @@ TEXTS = {
         "boxUsedTip": "这个宝箱已经打开过了，里面空空如也。",
         "noviceMove": "点击方向键走动", "noviceRevoke": "撤销上一步",
         "noviceReset": "让这座小岛重新开始", "noviceFragment": "梦境碎片里藏着故事，把它们都找齐吧",
-        "notification": "", "logo": "logo_cn",
+        "notification": "", "emptyBag": "背包还是空的。在岛上和宝箱里找到的东西都会放在这里。", "logo": "logo_cn",
     },
     "AR": {
         "bag": "الحقيبة", "story": "الحكايات", "skin": "الأزياء", "settings": "الإعدادات", "music": "الموسيقى",
@@ -257,13 +258,14 @@ TEXTS = {
         "boxUsedTip": "هذا الصندوق فارغ، فقد فتحته من قبل.",
         "noviceMove": "المس الأسهم لتمشي", "noviceRevoke": "تراجع عن خطوتك الأخيرة",
         "noviceReset": "ابدأ هذه الجزيرة من جديد", "noviceFragment": "شظايا الأحلام تروي حكايات: اجمعها كلّها",
-        "notification": "", "logo": "logo_ar",
+        "notification": "", "emptyBag": "حقيبتك فارغة. ما تجده على الجزر وفي الصناديق يُحفظ هنا.",
+        "logo": "logo_ar",
     },
 }
 TEXT_FIELDS = ["bag", "story", "skin", "settings", "music", "sound", "rightHand", "language", "synthesis",
                "storyDefaultDescription", "selectFragmentDescription", "getFragment", "getArticle",
                "boxTitle", "open", "make", "accept", "confirm", "boxUsedTip", "noviceMove", "noviceRevoke",
-               "noviceReset", "noviceFragment", "notification", "logo"]
+               "noviceReset", "noviceFragment", "notification", "emptyBag", "logo"]
 
 
 def article_data(lang):

@@ -41,15 +41,13 @@ std::vector<Node*> ChildrenOf(const Node& n) {
 }  // namespace
 
 bool PlayerSide::operator==(const PlayerSide& o) const {
-    return nowMap == o.nowMap && nowX == o.nowX && nowY == o.nowY && tempX == o.tempX && tempY == o.tempY &&
-           isStump == o.isStump && isSitDown == o.isSitDown &&
-           isHorizontalWaterTrunk == o.isHorizontalWaterTrunk &&
+    return nowMap == o.nowMap && nowX == o.nowX && nowY == o.nowY && isStump == o.isStump &&
+           isSitDown == o.isSitDown && isHorizontalWaterTrunk == o.isHorizontalWaterTrunk &&
            isVerticalWaterTrunk == o.isVerticalWaterTrunk && isTrunk == o.isTrunk && isRaft == o.isRaft &&
-           playerDirection == o.playerDirection && playerMoveAnim == o.playerMoveAnim && rotate == o.rotate &&
-           moveTrunk == o.moveTrunk && time == o.time && playerIsMove == o.playerIsMove &&
-           isDragScreen == o.isDragScreen && playerData.nowLevel == o.playerData.nowLevel &&
-           playerData.nowX == o.playerData.nowX && playerData.nowY == o.playerData.nowY &&
-           cameraSize == o.cameraSize;
+           playerDirection == o.playerDirection && playerMoveAnim == o.playerMoveAnim && time == o.time &&
+           playerIsMove == o.playerIsMove && isDragScreen == o.isDragScreen &&
+           playerData.nowLevel == o.playerData.nowLevel && playerData.nowX == o.playerData.nowX &&
+           playerData.nowY == o.playerData.nowY && cameraSize == o.cameraSize;
 }
 
 uint64_t BoardState::Fingerprint(const BagData& bag, const SkinData& skins) {
@@ -85,8 +83,6 @@ void BoardState::ReadSide(PlayerSide& s) const {
     s.nowMap = pm->nowMap;
     s.nowX = pm->nowX;
     s.nowY = pm->nowY;
-    s.tempX = pm->tempX;
-    s.tempY = pm->tempY;
     s.isStump = pm->isStump;
     s.isSitDown = pm->isSitDown;
     s.isHorizontalWaterTrunk = pm->isHorizontalWaterTrunk;
@@ -95,8 +91,6 @@ void BoardState::ReadSide(PlayerSide& s) const {
     s.isRaft = pm->isRaft;
     s.playerDirection = pm->playerDirection;
     s.playerMoveAnim = pm->playerMoveAnim;
-    s.rotate = pm->rotate;
-    s.moveTrunk = pm->moveTrunk;
     s.time = pm->time;
     s.playerIsMove = gm->playerIsMove;
     s.isDragScreen = gm->isDragScreen;
@@ -125,8 +119,6 @@ void BoardState::WriteSide(const PlayerSide& s) {
     pm->nowMap = s.nowMap;
     pm->nowX = s.nowX;
     pm->nowY = s.nowY;
-    pm->tempX = s.tempX;
-    pm->tempY = s.tempY;
     pm->isStump = s.isStump;
     pm->isSitDown = s.isSitDown;
     pm->isHorizontalWaterTrunk = s.isHorizontalWaterTrunk;
@@ -135,8 +127,6 @@ void BoardState::WriteSide(const PlayerSide& s) {
     pm->isRaft = s.isRaft;
     pm->playerDirection = s.playerDirection;
     pm->playerMoveAnim = s.playerMoveAnim;
-    pm->rotate = s.rotate;
-    pm->moveTrunk = s.moveTrunk;
     pm->time = s.time;
     gm->playerIsMove = s.playerIsMove;
     gm->isDragScreen = s.isDragScreen;

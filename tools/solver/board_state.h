@@ -36,15 +36,15 @@ struct NodeState {
     bool operator==(const NodeState&) const = default;
 };
 
-// The player's fields and the game manager's, which nearly every move changes.
+// The player's fields and the game manager's, which nearly every move changes. A move's own
+// data (its target, turn and slide) lives in the move's context, not on the player.
 struct PlayerSide {
     MapController* nowMap = nullptr;
-    int nowX = 0, nowY = 0, tempX = 0, tempY = 0;
+    int nowX = 0, nowY = 0;
     bool isStump = false, isSitDown = false, isHorizontalWaterTrunk = false, isVerticalWaterTrunk = false,
          isTrunk = false, isRaft = false;
     PlayerDirection playerDirection = PlayerDirection::Stop;
     PlayerMoveAnim playerMoveAnim = PlayerMoveAnim::Left;
-    Vec3 rotate{0.0f}, moveTrunk{0.0f};
     float time = 0.0f;
     bool playerIsMove = true, isDragScreen = false;
     PlayerData playerData;

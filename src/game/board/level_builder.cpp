@@ -7,13 +7,13 @@
 #include "engine/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/world.h"
+#include "game/board/board_player.h"
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/level_checks.h"
 #include "game/board/map_controller.h"
 #include "game/fog/for_or_war.h"
 #include "game/persistence/config.h"
-#include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
 
 namespace dw {
@@ -135,7 +135,7 @@ Node* GameManager::CreateCell(const LevelAsset& level, const CreateFloorInfo& c,
                 Node* switchBtn = pad->Find("Canvas/SwitchBtn");
                 if (auto* button = switchBtn ? switchBtn->GetComponent<Button>() : nullptr)
                     button->onClick.AddListener([cell] {
-                        if (auto* p = PlayerManager::Instance()) p->TransmitTargetLevel(cell);
+                        if (auto* player = BoardPlayer::Current()) player->TransmitTargetLevel(cell);
                     });
             }
             break;
@@ -349,7 +349,6 @@ void GameManager::ReparentMovedPivots() {
 }
 
 void GameManager::InitPlayerData() {
-    auto* pm = PlayerManager::Instance();
     if (!levelParent || levelParent->childCount() == 0) {
         Log::Error("There are no maps to put the player on");
         return;
@@ -367,25 +366,7 @@ void GameManager::InitPlayerData() {
         y = map->playerDefaultY;
     }
     node()->SetLocalPosition(map->centerPoint);
-    if (!pm) return;
-    pm->nowMap = map;
-    pm->nowX = x;
-    pm->nowY = y;
-    pm->InitInfo();
-    // A player who quit standing on a raft, a log or a stump stands on it again.
-    pm->SetStandingFlagsFromCell();
-    const FloorType under = map->InGrid(x, y) ? map->At(x, y).Type : FloorType::Water;
-    float h = under == FloorType::Stump ? 0.75f : 0.5f;
-    // Only a climb from a stump puts the player on a log on land, and the climb keeps the
-    // stump's flag: a step further along goes on over the logs, at the climb's height.
-    const bool logOnStump =
-        under == FloorType::HorizontalStumpTrunk || under == FloorType::VerticalStumpTrunk;
-    if (pm->isTrunk || logOnStump) {
-        pm->isStump = pm->isTrunk = true;
-        h = logOnStump ? 0.75f : 0.9f;
-    }
-    const Vec3 p = map->node()->position();
-    pm->node()->SetLocalPosition({p.x + y, p.y + h, p.z + x});
+    if (auto* player = BoardPlayer::Current()) player->SeatOnCell(map, x, y);
 }
 
 MapController* GameManager::FirstBuiltMap() const {

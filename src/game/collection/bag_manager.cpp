@@ -11,6 +11,7 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -96,6 +97,14 @@ void BagManager::OpenBagList() {
         if (menu->bagTip && menu->bagTip->activeSelf()) menu->bagTip->SetActive(false);
     }
     if (contentItems) contentItems->SetActive(true);
+    ShowEmptyState();
+}
+
+void BagManager::ShowEmptyState() {
+    const BagData* bag = Bag();
+    const bool empty = !bag || bag->bagContents.empty();
+    if (emptyState) emptyState->SetActive(empty);
+    if (detailView && emptyState) detailView->SetActive(!empty);
 }
 
 void BagManager::CloseBagList() {
@@ -154,6 +163,7 @@ void BagManager::CreateItem(const ArticleInfo& info, int uiIndex) {
     char name[16];
     std::snprintf(name, sizeof name, "Item%02d", static_cast<int>(info.id));
     row->SetName(name);
+    LayOutForReading(row);
     SetSprite(Under<Image>(row, "Icon"), Icon(info.imageIndex));
     if (Text* held = Under<Text>(row, "Held")) held->text = HeldText(info.held);
     const ArticleType id = info.id;
@@ -196,6 +206,7 @@ void BagManager::UpdateItem(ArticleType id, int quantity) {
         record.uiIndex = contentList ? contentList->childCount() : 0;
         bag->bagContents.push_back(record);
         CreateItem(record, record.uiIndex);
+        ShowEmptyState();
     }
     Config::SaveBagData(*bag);
 }
@@ -240,6 +251,7 @@ void BagManager::OpenMakeDesignDrawing() {
     if (entry) bag->bagContents.erase(bag->bagContents.begin() + (entry - bag->bagContents.data()));
     bag->furnitureContents.push_back(FurnitureInfo{drawing.id, drawing.itemName, false});
     ShowDetail(BaseUtils::GetArticleInfo(ArticleType::Coin), 0);
+    ShowEmptyState();
     Config::SaveBagData(*bag);
 }
 

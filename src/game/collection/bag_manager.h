@@ -29,6 +29,9 @@ class BagManager : public Singleton<BagManager> {
     Button* makeBtn = nullptr;
     Node* designDrawingDetail = nullptr;  // recipe lines with "Icon" and "Text"
     Node* makeDone = nullptr;  // "Mask", "Content", "Content/Icon", "Content/Text", "Content/Light"
+    // The detail view's own node, and what shows in its place while the bag holds nothing.
+    Node* detailView = nullptr;
+    Node* emptyState = nullptr;
     std::vector<std::string> furnitureImages;  // by drawing imageIndex - 8
     ArticleInfo* nowArticleInfo = nullptr;     // the record in the detail view
     SequencePtr bagListAnim;
@@ -51,6 +54,9 @@ class BagManager : public Singleton<BagManager> {
 
     // The first bag entry of a kind, or null.
     static ArticleInfo* FindEntry(BagData& bag, ArticleType id);
+
+    // Shows the empty state instead of the detail view exactly while the bag holds nothing.
+    void ShowEmptyState();
 
   private:
     void InitAnim();

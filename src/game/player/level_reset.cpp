@@ -5,21 +5,19 @@
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/screens/cloud_anim_controller.h"
 
 namespace dw {
 
-namespace {
-
-// The pivot of a tree, also when it has left its tree to join another trunk's pivot on a
-// raft: the player controller gathered every tree's pivot of this map while it was home.
-Node* TreeAxis(const PlayerManager& pm, Node* tree) {
+Node* PlayerManager::TreeAxis(Node* tree) const {
     if (!tree) return nullptr;
     if (Node* axis = tree->FindChild("CentralAxis")) return axis;
-    for (size_t k = 0; k < pm.centralAxisData.size() && k < pm.centralAxisFloorInfo.size(); ++k) {
-        const FloorInfo* home = pm.centralAxisFloorInfo[k];
-        Node* axis = pm.centralAxisData[k];
+    // The controller gathered every tree's pivot of this map while it was home.
+    for (size_t k = 0; k < centralAxisData.size() && k < centralAxisFloorInfo.size(); ++k) {
+        const FloorInfo* home = centralAxisFloorInfo[k];
+        Node* axis = centralAxisData[k];
         if (home && axis && !axis->isDestroyed() && home->DefaultTarget == tree &&
             axis->name() == "CentralAxis")
             return axis;
@@ -27,15 +25,13 @@ Node* TreeAxis(const PlayerManager& pm, Node* tree) {
     return nullptr;
 }
 
-}  // namespace
-
 void PlayerManager::ResetCurrentMapAnim() {
     auto* gm = GameManager::Instance();
     if (!gm || !gm->playerIsMove) return;
     gm->playerIsMove = false;
     if (auto* clouds = CloudAnimController::Instance()) clouds->GetCloudAnim("");
     PlayerTimer(0.75f, [this] {
-        if (auto* g = GameManager::Instance()) g->playerIsMove = true;
+        if (auto* manager = GameManager::Instance()) manager->playerIsMove = true;
         ResetCurrentMap();
     });
 }
@@ -43,7 +39,8 @@ void PlayerManager::ResetCurrentMapAnim() {
 namespace {
 
 // The record of the whole map as it is now, so that one undo brings it back.
-void RecordWholeMap(PlayerManager& pm, MapController& map) {
+void RecordWholeMap(PlayerManager& pm, MoveContext& context, MapController& map) {
+    MoveRecorder& recorder = context.Record();
     for (int x = 0; x < map.x; ++x)
         for (int y = 0; y < map.y; ++y) {
             const FloorInfo& cell = map.At(x, y);
@@ -51,11 +48,11 @@ void RecordWholeMap(PlayerManager& pm, MapController& map) {
             Node* axis = cell.Target->FindChild("CentralAxis");
             // A pivot away on a raft is recorded where it is, so undo puts it back there.
             if (!axis) {
-                axis = TreeAxis(pm, cell.Target);
-                if (axis) pm.targets.push_back(axis);
+                axis = pm.TreeAxis(cell.Target);
+                recorder.AddNode(axis);
             }
             if (!axis) continue;
-            for (auto& child : axis->children()) pm.targets.push_back(child.get());
+            for (auto& child : axis->children()) recorder.AddNode(child.get());
         }
     for (int x = 0; x < map.x; ++x)
         for (int y = 0; y < map.y; ++y) {
@@ -63,9 +60,9 @@ void RecordWholeMap(PlayerManager& pm, MapController& map) {
             if (!cell.NowMapStatus || !cell.Target) continue;
             if (!IsFloatingType(cell.Type) && cell.Type == cell.DefaultType) continue;
             Node* axis = cell.Target->FindChild("CentralAxis");
-            pm.SetFloorInfoCommand(axis ? axis : cell.Target, cell, cell);
+            pm.SetFloorInfoCommand(context, axis ? axis : cell.Target, cell, cell);
         }
-    pm.ExecuteTreeCommand(false);
+    pm.ExecuteTreeCommand(context, false);
 }
 
 // Ripples of this map's floating logs go.
@@ -104,7 +101,7 @@ void RestoreContents(const PlayerManager& pm, MapController& map) {
             if (!cell.Target) continue;
             // A pivot that joined another trunk on a raft comes back to its own tree first.
             if (!cell.Target->FindChild("CentralAxis"))
-                if (Node* away = TreeAxis(pm, cell.Target)) away->SetParent(cell.Target, true);
+                if (Node* away = pm.TreeAxis(cell.Target)) away->SetParent(cell.Target, true);
             if (Node* axis = cell.Target->FindChild("CentralAxis")) SendPiecesHome(axis);
         }
 }
@@ -134,8 +131,11 @@ void PlayerManager::ResetCurrentMap() {
     if (!nowMap) return;
     MapController& map = *nowMap;
 
-    recorder.standing = Standing();
-    RecordWholeMap(*this, map);
+    // The reset is recorded like a move that stays where the player stands.
+    recorder_ = MoveRecorder(Standing());
+    MoveContext whole{&map,      PlayerDirection::Stop, nowX, nowY, nowX, nowY, Vec3(0.0f), Vec3(0.0f),
+                      &recorder_};
+    RecordWholeMap(*this, whole, map);
     KillPlayerAnim();
     KillTrunkAnim();
     HideRipples(*this, map);

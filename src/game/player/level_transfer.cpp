@@ -10,67 +10,44 @@
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
 #include "game/persistence/local_data.h"
+#include "game/player/cells_back.h"
 #include "game/player/directions.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 #include "game/scenes/world_templates.h"
 
 namespace dw {
 
-// Wraps the newest move record so that its undo also writes back these cells (rafts.cpp).
-void RecordCellsBackOnUndo(const std::vector<std::pair<MapController*, FloorInfo>>& cells);
-
 namespace {
-
-template <class P>
-void CallClearForOrWar(P& pm) {
-    if constexpr (requires { pm.ClearForOrWar(); }) {
-        pm.ClearForOrWar();
-    } else {
-        // Until the fog's own operation lands: unlock the map and make its teleports known.
-        MapController* map = pm.nowMap;
-        if (!map || !map->nowLevelData) return;
-        map->nowLevelData->levelIsUnlock = true;
-        auto* gm = GameManager::Instance();
-        if (!gm) return;
-        for (const auto& tile : map->node()->children()) {
-            auto* f = tile->template GetComponent<FloorController>();
-            if (f && f->defaultType == FloorType::Transmit && tile->childCount() > 0)
-                gm->allTransmits.push_back(tile->GetChild(0));
-        }
-    }
-}
 
 // What the player stands on comes along into the new grid: the player's own position there,
 // then the raft's or trunk's other cells, as cells of the new grid. Nothing comes along from a
 // cell whose content already belongs to another map.
-std::vector<std::pair<int, int>> CellsCarriedAlong(const PlayerManager& pm, const FloorController& landing,
-                                                   GridStep step) {
+std::vector<std::pair<int, int>> CellsCarriedAlong(const MoveContext& context,
+                                                   const FloorController& landing) {
     std::vector<std::pair<int, int>> copies;
-    MapController* here = pm.nowMap;
-    if (!here->At(pm.nowX, pm.nowY).NowMapStatus) return copies;
-    auto is = [here](int x, int y, FloorType a, FloorType b) {
+    MapController* here = context.map;
+    const GridStep step = context.Step();
+    const int fromX = context.playerX, fromY = context.playerY;
+    if (!here->At(fromX, fromY).NowMapStatus) return copies;
+    auto is = [here](int x, int y, FloorType oneType, FloorType otherType) {
         const FloorInfo* cell = here->Find(x, y);
-        return cell && (cell->Type == a || cell->Type == b);
+        return cell && (cell->Type == oneType || cell->Type == otherType);
     };
     const int bx = landing.x - step.row, by = landing.y - step.col;  // the player's position there
     copies.push_back({bx, by});
-    const FloorType along =
-        AlongRows(pm.playerDirection) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
-    if (is(pm.nowX - step.row, pm.nowY - step.col, along, FloorType::Raft))
+    const FloorType along = context.Rows() ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
+    if (is(fromX - step.row, fromY - step.col, along, FloorType::Raft))
         copies.push_back({bx - step.row, by - step.col});
-    const GridStep side = AlongRows(pm.playerDirection) ? GridStep{0, 1} : GridStep{1, 0};
+    const GridStep side = context.Rows() ? GridStep{0, 1} : GridStep{1, 0};
     for (int sign : {1, -1})
-        if (is(pm.nowX + sign * side.row, pm.nowY + sign * side.col, FloorType::Raft, FloorType::Raft))
+        if (is(fromX + sign * side.row, fromY + sign * side.col, FloorType::Raft, FloorType::Raft))
             copies.push_back({bx + sign * side.row, by + sign * side.col});
     return copies;
 }
 
 }  // namespace
-
-void ClearForOrWarOf(PlayerManager& pm) {
-    CallClearForOrWar(pm);
-}
 
 void PlayerManager::SaveLevelAnim(float delay) {
     if (delay <= 0.0f) {
@@ -80,13 +57,13 @@ void PlayerManager::SaveLevelAnim(float delay) {
     PlayerTimer(delay, [this] { SaveNowSceneAllTreeData(); });
 }
 
-void PlayerManager::SwitchLevel() {
+void PlayerManager::SwitchLevel(MoveContext& context) {
     auto* gm = GameManager::Instance();
-    const GridStep step = StepOf(playerDirection);
+    const GridStep step = context.Step();
     Node* ray = node()->FindChild("Ray");
     const Vec3 from = ray ? ray->position() : node()->position();
     const Vec3 ahead(static_cast<float>(step.col), 0.0f, static_cast<float>(step.row));
-    auto hit = gm && nowMap && nowMap->InGrid(nowX, nowY) && playerDirection != PlayerDirection::Stop
+    auto hit = gm && nowMap && nowMap->InGrid(nowX, nowY) && context.direction != PlayerDirection::Stop
                    ? Physics::Raycast(from, ahead, 1.0f, kFloorMask)
                    : std::nullopt;
     Node* tile = hit ? hit->node : nullptr;
@@ -98,7 +75,7 @@ void PlayerManager::SwitchLevel() {
         return;
     }
 
-    const std::vector<std::pair<int, int>> copies = CellsCarriedAlong(*this, *landing, step);
+    const std::vector<std::pair<int, int>> copies = CellsCarriedAlong(context, *landing);
     for (auto [x, y] : copies)
         if (!map->InGrid(x, y)) {
             SwitchAnimation("LookOverEdge", 0);
@@ -106,8 +83,8 @@ void PlayerManager::SwitchLevel() {
         }
 
     SaveLevelAnim(0);
-    targets.push_back(gm->node());
-    ExecuteTreeCommand(true);
+    context.Record().AddNode(gm->node());
+    ExecuteTreeCommand(context, true);
     std::vector<std::pair<MapController*, FloorInfo>> before;
     for (auto [x, y] : copies) before.push_back({map, map->At(x, y)});
     RecordCellsBackOnUndo(before);
@@ -122,32 +99,34 @@ void PlayerManager::SwitchLevel() {
     InitInfo();
     if (map->nowLevelData && !map->nowLevelData->levelIsUnlock) {
         LocalData::SetGameCount(LocalData::gameCount + 1);
-        ClearForOrWarOf(*this);
+        ClearForOrWar();
         SaveLevelAnim(0);
         if (LocalData::gameCount >= 3) AdsManager::ShowInterstitialWhenLoaded(InterstitialType::SwitchLevel);
     }
     gm->SetPlayerNowInfo(nowX, nowY, map->mapName());
-    tempX = nowX;
-    tempY = nowY;
+    // The rest of the move happens in the new map, on the cell the player lands on.
+    context.map = map;
+    context.targetX = nowX;
+    context.targetY = nowY;
     DoLocalMove(gm->node(), map->centerPoint, 0.3)->SetEase(Ease::Linear);
     const bool stump =
         landing->defaultType == FloorType::SmallTree || landing->defaultType == FloorType::BigTree;
-    PlayerMove("JumpUp", stump ? 0.75f : 0.5f, false);
+    PlayerMove(context, "JumpUp", stump ? 0.75f : 0.5f, false);
     // The player lands on whatever the tile holds; on a stump or a log the next move must know.
     SetStandingFlagsFromCell();
     InitInfo();
     PlaySound(Sound::PlayerMove);
 }
 
-void PlayerManager::MoveTransmit() {
+void PlayerManager::MoveTransmit(MoveContext& context) {
     auto* gm = GameManager::Instance();
     if (gm) gm->playerIsMove = false;
     isStump = isHorizontalWaterTrunk = isVerticalWaterTrunk = isTrunk = isRaft = false;
-    if (gm) targets.push_back(gm->node());
-    ExecuteTreeCommand(true);
-    nowX = tempX;
-    nowY = tempY;
-    PlayerMove("JumpUp", 0.5f, false);
+    if (gm) context.Record().AddNode(gm->node());
+    ExecuteTreeCommand(context, true);
+    nowX = context.targetX;
+    nowY = context.targetY;
+    PlayerMove(context, "JumpUp", 0.5f, false);
     DoScale(node(), 0.0f, 0.5)->SetDelay(0.2)->SetEase(Ease::Linear)->OnComplete([gm] {
         if (gm) gm->OnCameraDrag();
     });
@@ -156,14 +135,14 @@ void PlayerManager::MoveTransmit() {
 void PlayerManager::TransmitTargetLevel(Node* target) {
     auto* gm = GameManager::Instance();
     auto* map = target && target->parent() ? target->parent()->GetComponent<MapController>() : nullptr;
-    auto* c = target ? target->GetComponent<FloorController>() : nullptr;
-    if (!gm || !map || !c) {
+    auto* pad = target ? target->GetComponent<FloorController>() : nullptr;
+    if (!gm || !map || !pad) {
         Log::Warning("A teleport button names no teleport tile");
         return;
     }
     nowMap = map;
-    nowX = tempX = c->x;
-    nowY = tempY = c->y + 1;
+    nowX = pad->x;
+    nowY = pad->y + 1;
     InitInfo();
     gm->SetPlayerNowInfo(nowX, nowY, map->mapName());
     gm->TransmitNewMap(map->centerPoint);

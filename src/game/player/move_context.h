@@ -1,10 +1,11 @@
-// One move as a value: where it starts, which way it goes and what it pushes, and what it
-// gathers for its undo record. RoleMove builds the context and writes it into the player's
-// fields that the rules read; a completion that runs after later moves have begun captures
-// the context by value and works in it again.
+// One move as a value: where it starts, which way it goes, the cell it enters or pushes, how a
+// pushed tree turns and a pushed log slides, and the recorder that gathers its undo record.
+// `RoleMove` builds it and every rule receives it as a parameter; a completion that runs after
+// later moves have begun captures it by value (`Later`) and works in it.
 #pragma once
 
 #include "game/player/directions.h"
+#include "game/player/move_recorder.h"
 #include "game/player/player_manager.h"
 
 namespace dw {
@@ -12,28 +13,21 @@ namespace dw {
 struct MoveContext {
     MapController* map = nullptr;
     PlayerDirection direction = PlayerDirection::Stop;
-    int targetX = 0, targetY = 0;  // the cell the move enters or pushes
-    Vec3 rotate{0.0f};             // the turn of a pushed tree's pivot
-    Vec3 moveTrunk{0.0f};          // the slide of a pushed log
+    int playerX = 0, playerY = 0;      // the player's cell when the move began
+    int targetX = 0, targetY = 0;      // the cell the move enters or pushes
+    Vec3 rotate{0.0f};                 // the turn of a pushed tree's pivot (the facing of the fall)
+    Vec3 moveTrunk{0.0f};              // the slide of a pushed log
+    MoveRecorder* recorder = nullptr;  // null in a completion: records are made while the move runs
 
-    // The move from the player's cell in `direction`.
-    static MoveContext Start(const PlayerManager& pm, PlayerDirection direction) {
-        const GridStep step = StepOf(direction);
-        MoveContext move{pm.nowMap,          direction,  pm.nowX + step.row,
-                         pm.nowY + step.col, Vec3(0.0f), Vec3(0.0f)};
-        return move;
-    }
-    // The move the player's fields describe now.
-    static MoveContext Of(const PlayerManager& pm) {
-        return {pm.nowMap, pm.playerDirection, pm.tempX, pm.tempY, pm.rotate, pm.moveTrunk};
-    }
-    void ApplyTo(PlayerManager& pm) const {
-        pm.nowMap = map;
-        pm.playerDirection = direction;
-        pm.tempX = targetX;
-        pm.tempY = targetY;
-        pm.rotate = rotate;
-        pm.moveTrunk = moveTrunk;
+    GridStep Step() const { return StepOf(direction); }
+    bool Rows() const { return AlongRows(direction); }
+    MoveRecorder& Record() const { return *recorder; }
+
+    // A copy for a completion that runs later: it may read the move and write cells, never record.
+    MoveContext Later() const {
+        MoveContext later = *this;
+        later.recorder = nullptr;
+        return later;
     }
 };
 

@@ -31,10 +31,10 @@ void OpenBoxPanel(PlayerManager& pm, FloorInfo& cell, bool used) {
 }
 
 // Walking into a rock kicks it; from a raft it is what the raft pushes off against.
-void WalkIntoObstacle(PlayerManager& pm) {
+void WalkIntoObstacle(PlayerManager& pm, MoveContext& context) {
     if (pm.isRaft) {
         pm.SwitchAnimation("Chop", 0);
-        pm.PushRaft();
+        pm.PushRaft(context);
     } else {
         PlaySound(Sound::Kick);
         pm.SwitchAnimation("Kick", 0);
@@ -42,156 +42,167 @@ void WalkIntoObstacle(PlayerManager& pm) {
 }
 
 // An upright small object falls over; from a raft the raft then pushes off it.
-void PushUpright(PlayerManager& pm, FloorInfo& target) {
+void PushUpright(PlayerManager& pm, MoveContext& context, FloorInfo& target) {
     pm.KillTrunkAnim();
-    pm.PushSmallTree(target, 1);
-    if (pm.isRaft) pm.PushRaft();
+    pm.PushSmallTree(context, target, 1);
+    if (pm.isRaft) pm.PushRaft(context);
 }
 
 // A big tree is too heavy to fell from a raft: the raft pushes off it instead.
-void PushBigTreeOrRaft(PlayerManager& pm) {
+void PushBigTreeOrRaft(PlayerManager& pm, MoveContext& context) {
     pm.KillTrunkAnim();
     if (pm.isRaft) {
         pm.SwitchAnimation("Chop", 0);
-        pm.PushRaft();
+        pm.PushRaft(context);
     } else {
-        pm.PushBigTree();
+        pm.PushBigTree(context);
     }
 }
 
-void StepOntoRaft(PlayerManager& pm) {
+void StepOntoRaft(PlayerManager& pm, MoveContext& context) {
     pm.KillTrunkAnim();
-    pm.MoveNormal();
+    pm.MoveNormal(context);
     pm.isRaft = true;
 }
 
-void StepOntoItem(PlayerManager& pm, FloorInfo& target) {
+void StepOntoItem(PlayerManager& pm, MoveContext& context, FloorInfo& target) {
     PlaySound(Sound::Article);
-    pm.MoveNormal();
+    pm.MoveNormal(context);
     pm.GetItems(target);
 }
 
 // A rule that moves a trunk first brings the last trunk animation to its end.
-void WithTrunkAnimDone(PlayerManager& pm, void (PlayerManager::*rule)()) {
+void WithTrunkAnimDone(PlayerManager& pm, MoveContext& context, void (PlayerManager::*rule)(MoveContext&)) {
     pm.KillTrunkAnim();
-    (pm.*rule)();
-}
-
-// The rule for what stands on the target cell.
-void Dispatch(PlayerManager& pm, FloorInfo& target) {
-    switch (target.Type) {
-        case FloorType::Water:
-            return pm.MoveWater();
-        case FloorType::Normal:
-            return pm.MoveNormal();
-        case FloorType::Obstacle:
-            return WalkIntoObstacle(pm);
-        case FloorType::SmallTree:
-        case FloorType::StandTrunk:
-        case FloorType::StandStumpTrunk:
-            return PushUpright(pm, target);
-        case FloorType::HorizontalSmallTrunk:
-        case FloorType::HorizontalStumpTrunk:
-            return WithTrunkAnimDone(pm, &PlayerManager::MoveHorizontalTrunk);
-        case FloorType::VerticalSmallTrunk:
-        case FloorType::VerticalStumpTrunk:
-            return WithTrunkAnimDone(pm, &PlayerManager::MoveVerticalTrunk);
-        case FloorType::BigTree:
-            return PushBigTreeOrRaft(pm);
-        case FloorType::HorizontalBigTrunk:
-            return WithTrunkAnimDone(pm, &PlayerManager::MoveHorizontalBigTrunk);
-        case FloorType::VerticalBigTrunk:
-            return WithTrunkAnimDone(pm, &PlayerManager::MoveVerticalBigTrunk);
-        case FloorType::Stump:
-            return pm.MoveStump();
-        case FloorType::Raft:
-            return StepOntoRaft(pm);
-        case FloorType::HorizontalWaterTrunk:
-            return WithTrunkAnimDone(pm, &PlayerManager::MoveHorizontalWaterTrunk);
-        case FloorType::VerticalWaterTrunk:
-            return WithTrunkAnimDone(pm, &PlayerManager::MoveVerticalWaterTrunk);
-        case FloorType::DreamFragment:
-        case FloorType::Article:
-            return StepOntoItem(pm, target);
-        case FloorType::UnusedBox:
-            return OpenBoxPanel(pm, target, false);
-        case FloorType::UsedBox:
-            return OpenBoxPanel(pm, target, true);
-        case FloorType::Transmit:
-            return pm.MoveTransmit();
-    }
+    (pm.*rule)(context);
 }
 
 }  // namespace
+
+MoveContext PlayerManager::BeginMove(PlayerDirection direction) {
+    recorder_ = MoveRecorder(Standing());
+    const GridStep step = StepOf(direction);
+    MoveContext context{nowMap,
+                        direction,
+                        nowX,
+                        nowY,
+                        nowX + step.row,
+                        nowY + step.col,
+                        GetMoveRotate(direction),
+                        GetMoveTrunkPosition(direction),
+                        &recorder_};
+    playerDirection = direction;
+    return context;
+}
 
 void PlayerManager::RoleMove(PlayerDirection direction) {
     auto* gm = GameManager::Instance();
     if ((gm && !gm->playerIsMove) || !nowMap) return;
     NoviceGuidePanel::Report("Move");
-    MoveContext move = MoveContext::Start(*this, direction);
-    playerDirection = direction;
-    move.rotate = GetMoveRotate();
-    move.moveTrunk = GetMoveTrunkPosition();
-    move.ApplyTo(*this);
-    recorder = MoveRecorder{};
-    recorder.standing = Standing();
+    MoveContext context = BeginMove(direction);
     // The last move's logs come to rest first: ending its player tweens may run its save,
     // which must find them where they stop, not in the air.
     KillTrunkAnim();
-    if (!nowMap->InGrid(tempX, tempY)) {
+    if (!nowMap->InGrid(context.targetX, context.targetY)) {
         // The crossing is found from the cell the player stands on, not from where a quick
         // previous step has drawn it so far.
         KillPlayerAnim();
-        SwitchLevel();
+        SwitchLevel(context);
         return;
     }
-    FloorInfo& target = nowMap->At(tempX, tempY);
+    FloorInfo& target = nowMap->At(context.targetX, context.targetY);
     if (isSitDown && target.Type != FloorType::Water) isSitDown = false;
     KillPlayerAnim();
-    Dispatch(*this, target);
+    Dispatch(context, target);
 }
 
-void PlayerManager::MoveNormal() {
-    if ((isHorizontalWaterTrunk && AlongRows(playerDirection)) ||
-        (isVerticalWaterTrunk && !AlongRows(playerDirection) && playerDirection != PlayerDirection::Stop)) {
+// The rule for what stands on the target cell.
+void PlayerManager::Dispatch(MoveContext& context, FloorInfo& target) {
+    switch (target.Type) {
+        case FloorType::Water:
+            return MoveWater(context);
+        case FloorType::Normal:
+            return MoveNormal(context);
+        case FloorType::Obstacle:
+            return WalkIntoObstacle(*this, context);
+        case FloorType::SmallTree:
+        case FloorType::StandTrunk:
+        case FloorType::StandStumpTrunk:
+            return PushUpright(*this, context, target);
+        case FloorType::HorizontalSmallTrunk:
+        case FloorType::HorizontalStumpTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalTrunk);
+        case FloorType::VerticalSmallTrunk:
+        case FloorType::VerticalStumpTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalTrunk);
+        case FloorType::BigTree:
+            return PushBigTreeOrRaft(*this, context);
+        case FloorType::HorizontalBigTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalBigTrunk);
+        case FloorType::VerticalBigTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalBigTrunk);
+        case FloorType::Stump:
+            return MoveStump(context);
+        case FloorType::Raft:
+            return StepOntoRaft(*this, context);
+        case FloorType::HorizontalWaterTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalWaterTrunk);
+        case FloorType::VerticalWaterTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalWaterTrunk);
+        case FloorType::DreamFragment:
+        case FloorType::Article:
+            return StepOntoItem(*this, context, target);
+        case FloorType::UnusedBox:
+            return OpenBoxPanel(*this, target, false);
+        case FloorType::UsedBox:
+            return OpenBoxPanel(*this, target, true);
+        case FloorType::Transmit:
+            return MoveTransmit(context);
+    }
+}
+
+void PlayerManager::MoveNormal(MoveContext& context) {
+    const PlayerDirection direction = context.direction;
+    if ((isHorizontalWaterTrunk && AlongRows(direction)) ||
+        (isVerticalWaterTrunk && !AlongRows(direction) && direction != PlayerDirection::Stop)) {
         SwitchAnimation("LogRollIdle", 0);
         return;
     }
     isStump = isHorizontalWaterTrunk = isVerticalWaterTrunk = isTrunk = isRaft = false;
-    ExecutePlayerCommand(node());
-    nowX = tempX;
-    nowY = tempY;
+    ExecutePlayerCommand(context, node());
+    nowX = context.targetX;
+    nowY = context.targetY;
     if (playerMoveAnim == PlayerMoveAnim::Right) {
         playerMoveAnim = PlayerMoveAnim::Left;
-        PlayerMove("LeftMove", 0.5f, false);
+        PlayerMove(context, "LeftMove", 0.5f, false);
     } else {
         playerMoveAnim = PlayerMoveAnim::Right;
-        PlayerMove("RightMove", 0.5f, false);
+        PlayerMove(context, "RightMove", 0.5f, false);
     }
     SaveLevelAnim(0.5f);
     PlaySound(Sound::PlayerMove);
 }
 
-void PlayerManager::MoveWater() {
-    const bool along = AlongRows(playerDirection);
+void PlayerManager::MoveWater(MoveContext& context) {
+    const bool along = context.Rows();
     if (isTrunk) {
         SwitchAnimation("LookOverEdge", 0);
         return;
     }
     if (isHorizontalWaterTrunk) {
         if (!along)
-            SwitchLevel();
+            SwitchLevel(context);
         else
             SwitchAnimation("LogRollIdle", 0);
         return;
     }
     if (isRaft) {
-        SwitchLevel();
+        SwitchLevel(context);
         return;
     }
     if (isVerticalWaterTrunk) {
         if (along)
-            SwitchLevel();
+            SwitchLevel(context);
         else
             SwitchAnimation("LogRollIdle", 0);
         return;
@@ -205,70 +216,60 @@ void PlayerManager::MoveWater() {
     }
 }
 
-bool PlayerManager::TargetInGrid(int distance) const {
-    const GridStep s = StepOf(playerDirection);
-    return nowMap && nowMap->InGrid(tempX + s.row * distance, tempY + s.col * distance);
+bool PlayerManager::TargetInGrid(const MoveContext& context, int distance) const {
+    const GridStep step = context.Step();
+    return context.map &&
+           context.map->InGrid(context.targetX + step.row * distance, context.targetY + step.col * distance);
 }
 
-FloorInfo& PlayerManager::GetTargetFloorType(int distance) {
-    const GridStep s = StepOf(playerDirection);
-    const int row = tempX + s.row * distance, col = tempY + s.col * distance;
-    if (playerDirection == PlayerDirection::Stop) {
+FloorInfo& PlayerManager::GetTargetFloorType(const MoveContext& context, int distance) {
+    const GridStep step = context.Step();
+    const int row = context.targetX + step.row * distance, col = context.targetY + step.col * distance;
+    if (context.direction == PlayerDirection::Stop) {
         outsideCell_ = FloorInfo{};
         return outsideCell_;
     }
-    if (!nowMap || !nowMap->InGrid(row, col)) {
+    if (!context.map || !context.map->InGrid(row, col)) {
         // Past the edge stands a wall: pushes are refused as against a rock.
         outsideCell_ = FloorInfo{row, col, FloorType::Obstacle, nullptr, nullptr, FloorType::Obstacle, true};
         return outsideCell_;
     }
-    return nowMap->At(row, col);
+    return context.map->At(row, col);
 }
 
-void PlayerManager::SetTargetFloorInfo(FloorType type, Node* target, int distance) {
-    if (playerDirection == PlayerDirection::Stop || !TargetInGrid(distance)) return;
-    FloorInfo& cell = GetTargetFloorType(distance);
+void PlayerManager::SetTargetFloorInfo(const MoveContext& context, FloorType type, Node* target,
+                                       int distance) {
+    if (context.direction == PlayerDirection::Stop || !TargetInGrid(context, distance)) return;
+    FloorInfo& cell = GetTargetFloorType(context, distance);
     cell.Type = type;
     if (target) cell.Target = target;
 }
 
-void PlayerManager::SetTargetDefaultFloorType(FloorType type, Node* defaultTarget, int distance) {
-    if (playerDirection == PlayerDirection::Stop || !TargetInGrid(distance)) return;
-    FloorInfo& cell = GetTargetFloorType(distance);
+void PlayerManager::SetTargetDefaultFloorType(const MoveContext& context, FloorType type, Node* defaultTarget,
+                                              int distance) {
+    if (context.direction == PlayerDirection::Stop || !TargetInGrid(context, distance)) return;
+    FloorInfo& cell = GetTargetFloorType(context, distance);
     cell.DefaultType = type;
     if (defaultTarget) cell.DefaultTarget = defaultTarget;
 }
 
-void PlayerManager::SetCurrentFloorInfo(FloorType type, Node* target) {
-    if (!nowMap || !nowMap->InGrid(tempX, tempY)) return;
-    FloorInfo& cell = nowMap->At(tempX, tempY);
-    cell.Type = type;
-    if (target) cell.Target = target;
-}
-
-void PlayerManager::SetFloorInfoCommand(Node* target, const FloorInfo& curFloorInfo,
+void PlayerManager::SetFloorInfoCommand(MoveContext& context, Node* target, const FloorInfo& curFloorInfo,
                                         const FloorInfo& newFloorInfo) {
-    targets.push_back(target);
-    curFloorInfos.push_back(BaseUtils::GetNewFloorInfo(curFloorInfo));
-    newFloorInfos.push_back(BaseUtils::GetNewFloorInfo(newFloorInfo));
+    context.Record().AddCells(target, curFloorInfo, newFloorInfo);
 }
 
-void PlayerManager::ExecutePlayerCommand(Node* target) {
-    auto record = std::make_shared<TransformCommand>();
-    record->SetOwnMap(nowMap);
-    record->GetPlayerInfo(nowX, nowY);
-    record->AddStanding(recorder.standing);
-    record->AddTarget(target, target->localPosition(), target->localEulerAngles());
-    if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
+void PlayerManager::ExecutePlayerCommand(const MoveContext& context, Node* target) {
+    context.Record().FinishPlayer(ForRecord(), target);
 }
 
-void PlayerManager::PlayerMove(const std::string& animName, float moveY, bool isSaveInfo) {
+void PlayerManager::PlayerMove(const MoveContext& context, const std::string& animName, float moveY,
+                               bool isSaveInfo) {
     (void)isSaveInfo;
-    const GridStep s = StepOf(playerDirection);
-    const Vec3 step(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row));
+    const GridStep grid = context.Step();
+    const Vec3 step(static_cast<float>(grid.col), 0.0f, static_cast<float>(grid.row));
     const bool recent = time > 0;
-    nowX = tempX;
-    nowY = tempY;
+    nowX = context.targetX;
+    nowY = context.targetY;
     time = 0.2f;
     SwitchAnimation(animName, recent ? 0.5f : 0.0f);
     move = DoLocalMove(node(), step, 0.3)->SetRelative()->SetEase(Ease::Linear);

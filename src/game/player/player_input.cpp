@@ -21,8 +21,8 @@ namespace dw {
 namespace {
 
 Button* FindButton(Node* root, const char* path) {
-    Node* n = root ? root->Find(path) : nullptr;
-    return n ? n->GetComponent<Button>() : nullptr;
+    Node* found = root ? root->Find(path) : nullptr;
+    return found ? found->GetComponent<Button>() : nullptr;
 }
 
 void Undo() {
@@ -68,18 +68,20 @@ void PlayerManager::Start() {
 
 void PlayerManager::OnSingletonAwake() {
     UndoSubject::SetCurrent(this);
+    BoardPlayer::SetCurrent(this);
 }
 
 void PlayerManager::OnSingletonDestroy() {
     if (UndoSubject::Current() == this) UndoSubject::SetCurrent(nullptr);
+    if (BoardPlayer::Current() == this) BoardPlayer::SetCurrent(nullptr);
     // A scene change can come in the middle of a move: its completions refer to this
     // controller and must not run after it is gone.
     if (nowTrunkAnim) nowTrunkAnim->Kill(false);
     if (move) move->Kill(false);
     TweenManager::Kill(static_cast<const void*>(this));
     // The display outlives this scene; its buttons must not call a controller that is gone.
-    for (Button* b : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
-        if (b) b->onClick.RemoveAllListeners();
+    for (Button* button : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
+        if (button) button->onClick.RemoveAllListeners();
 }
 
 void PlayerManager::Update() {
@@ -120,8 +122,8 @@ void PlayerManager::PlayerRotate() {
     node()->SetLocalEulerAngles({0.0f, yaw, 0.0f});
 }
 
-Vec3 PlayerManager::GetMoveRotate() const {
-    switch (playerDirection) {
+Vec3 PlayerManager::GetMoveRotate(PlayerDirection direction) {
+    switch (direction) {
         case PlayerDirection::Top:
             return {90, 0, 0};
         case PlayerDirection::Down:

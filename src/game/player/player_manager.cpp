@@ -29,18 +29,19 @@ void PlayerManager::InitInfo() {
     for (int i = 0; i < static_cast<int>(rows.size()) && i < nowMap->x; ++i) {
         auto& row = rows[i].nowRow;
         for (int j = 0; j < static_cast<int>(row.size()) && j < nowMap->y; ++j) {
-            const CreateFloorInfo& c = row[j];
-            if (!IsTreeType(c.defaultFloorType)) continue;
+            const CreateFloorInfo& record = row[j];
+            if (!IsTreeType(record.defaultFloorType)) continue;
             FloorInfo* cell = &nowMap->At(i, j);
             // The cell's own tree is the one built on it; another tree's log may lie there now.
             Node* tree = cell->DefaultTarget ? cell->DefaultTarget : cell->Target;
             Node* axis = tree ? tree->FindChild("CentralAxis") : nullptr;
             // A pivot that has left its tree (onto a raft) is found by its saved path; one that
             // is home again after an undo is found in its tree, whatever the last save said.
-            if (!axis && c.centralAxisParent.isUpdate) {
-                axis = world.FindByPath(c.centralAxisParent.parent);
+            if (!axis && record.centralAxisParent.isUpdate) {
+                axis = world.FindByPath(record.centralAxisParent.parent);
                 if (!axis)
-                    Log::Warning("Saved tree node '" + c.centralAxisParent.parent + "' is not in the scene");
+                    Log::Warning("Saved tree node '" + record.centralAxisParent.parent +
+                                 "' is not in the scene");
             }
             if (!axis) continue;
             centralAxisData.push_back(axis);
@@ -55,6 +56,27 @@ void PlayerManager::InitInfo() {
             }
         }
     }
+}
+
+void PlayerManager::SeatOnCell(MapController* map, int x, int y) {
+    nowMap = map;
+    nowX = x;
+    nowY = y;
+    InitInfo();
+    // A player who quit standing on a raft, a log or a stump stands on it again.
+    SetStandingFlagsFromCell();
+    const FloorType under = map->InGrid(x, y) ? map->At(x, y).Type : FloorType::Water;
+    float height = under == FloorType::Stump ? 0.75f : 0.5f;
+    // Only a climb from a stump puts the player on a log on land, and the climb keeps the
+    // stump's flag: a step further along goes on over the logs, at the climb's height.
+    const bool logOnStump =
+        under == FloorType::HorizontalStumpTrunk || under == FloorType::VerticalStumpTrunk;
+    if (isTrunk || logOnStump) {
+        isStump = isTrunk = true;
+        height = logOnStump ? 0.75f : 0.9f;
+    }
+    const Vec3 origin = map->node()->position();
+    node()->SetLocalPosition({origin.x + y, origin.y + height, origin.z + x});
 }
 
 void PlayerManager::SetStandingFlagsFromCell() {

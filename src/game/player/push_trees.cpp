@@ -15,17 +15,17 @@ namespace dw {
 namespace {
 
 // Pushed Top or Down an object ends lying along the rows (Vertical), else along the columns.
-FloorType LyingType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalSmallTrunk : FloorType::HorizontalSmallTrunk;
+FloorType LyingType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalSmallTrunk : FloorType::HorizontalSmallTrunk;
 }
-FloorType FloatingType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
+FloorType FloatingType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
 }
-FloorType StumpTrunkType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalStumpTrunk : FloorType::HorizontalStumpTrunk;
+FloorType StumpTrunkType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalStumpTrunk : FloorType::HorizontalStumpTrunk;
 }
-FloorType BigTrunkType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalBigTrunk : FloorType::HorizontalBigTrunk;
+FloorType BigTrunkType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalBigTrunk : FloorType::HorizontalBigTrunk;
 }
 
 // A felled tree leaves its stump; a standing trunk leaves the ground (or the stump) it stood on.
@@ -38,11 +38,11 @@ enum class Landing { Water, Ground, StandTrunk, LyingTrunk, Stump, WaterTrunk, B
 
 // A standing trunk is knocked over only when it can fall clear of its cell; a chain that
 // cannot, and the cells past the map's edge, stop the push as a rock would.
-Landing LandingAt(PlayerManager& pm, int distance, bool isBig) {
-    if (!pm.TargetInGrid(distance)) return Landing::Blocked;
+Landing LandingAt(PlayerManager& pm, const MoveContext& context, int distance, bool isBig) {
+    if (!pm.TargetInGrid(context, distance)) return Landing::Blocked;
     // A big tree's crown comes down on the cell beyond: it needs that cell in the map too.
-    if (isBig && !pm.TargetInGrid(distance + 1)) return Landing::Blocked;
-    switch (pm.GetTargetFloorType(distance).Type) {
+    if (isBig && !pm.TargetInGrid(context, distance + 1)) return Landing::Blocked;
+    switch (pm.GetTargetFloorType(context, distance).Type) {
         case FloorType::Water:
             return Landing::Water;
         case FloorType::Normal:
@@ -52,7 +52,7 @@ Landing LandingAt(PlayerManager& pm, int distance, bool isBig) {
         case FloorType::StandTrunk: {
             // A big tree's crown would come down where the knocked trunk lands.
             if (isBig) return Landing::Blocked;
-            const Landing next = LandingAt(pm, distance + 1, false);
+            const Landing next = LandingAt(pm, context, distance + 1, false);
             return next == Landing::Blocked || next == Landing::Still ? Landing::Blocked
                                                                       : Landing::StandTrunk;
         }
@@ -61,7 +61,7 @@ Landing LandingAt(PlayerManager& pm, int distance, bool isBig) {
         case FloorType::HorizontalBigTrunk:
         case FloorType::VerticalBigTrunk:
             // Lifted over the lying trunk onto the cell beyond it.
-            return pm.TargetInGrid(distance + 1) ? Landing::LyingTrunk : Landing::Blocked;
+            return pm.TargetInGrid(context, distance + 1) ? Landing::LyingTrunk : Landing::Blocked;
         case FloorType::Stump:
             return Landing::Stump;
         case FloorType::HorizontalWaterTrunk:
@@ -85,54 +85,39 @@ Landing LandingAt(PlayerManager& pm, int distance, bool isBig) {
 
 // The record of one object's push. With its pieces, the log pieces under the pivot are
 // recorded too: the lift re-seats the pivot and moves them under it.
-void RecordObject(PlayerManager& pm, Node* axis, const FloorInfo& from, const FloorInfo& to,
-                  bool withPieces) {
-    if (!pm.recorder.ChainOpen() && !withPieces) {
-        pm.ExecuteTreeCommand(axis, from, to);
+void RecordObject(PlayerManager& pm, MoveContext& context, Node* axis, const FloorInfo& from,
+                  const FloorInfo& to, bool withPieces) {
+    MoveRecorder& recorder = context.Record();
+    if (!recorder.ChainOpen() && !withPieces) {
+        pm.ExecuteTreeCommand(context, axis, from, to);
         return;
     }
-    pm.targets.push_back(axis);
+    recorder.AddNode(axis);
     if (withPieces && axis)
-        for (const auto& piece : axis->children()) pm.targets.push_back(piece.get());
-    pm.curFloorInfos.push_back(from);
-    pm.newFloorInfos.push_back(to);
-    pm.ExecuteTreeCommand(false);
+        for (const auto& piece : axis->children()) recorder.AddNode(piece.get());
+    recorder.AddBefore(from);
+    recorder.AddAfter(to);
+    pm.ExecuteTreeCommand(context, false);
 }
 
 struct Cell {
     int row, col;
 };
 
-// The two cells a big tree covers once down, by push direction.
-bool BigTreeCells(const PlayerManager& pm, Cell& l1, Cell& l2) {
-    switch (pm.playerDirection) {
-        case PlayerDirection::Top:
-            l1 = {pm.tempX + 1, pm.tempY};
-            l2 = {pm.tempX + 2, pm.tempY};
-            return true;
-        case PlayerDirection::Down:
-            l1 = {pm.tempX - 1, pm.tempY};
-            l2 = {pm.tempX - 2, pm.tempY};
-            return true;
-        case PlayerDirection::Left:
-            l1 = {pm.tempX, pm.tempY - 1};
-            l2 = {pm.tempX, pm.tempY - 2};
-            return true;
-        case PlayerDirection::Right:
-            l1 = {pm.tempX, pm.tempY + 1};
-            l2 = {pm.tempX, pm.tempY + 2};
-            return true;
-        case PlayerDirection::Stop:
-            break;
-    }
-    return false;
+// The two cells a big tree covers once down: one and two steps beyond the pushed cell.
+bool BigTreeCells(const MoveContext& context, Cell& nearCell, Cell& farCell) {
+    if (context.direction == PlayerDirection::Stop) return false;
+    const GridStep step = context.Step();
+    nearCell = {context.targetX + step.row, context.targetY + step.col};
+    farCell = {context.targetX + 2 * step.row, context.targetY + 2 * step.col};
+    return true;
 }
 
 void SetHalfCell(Node* half, const Cell& cell) {
     if (!half) return;
-    if (auto* f = half->GetComponent<FloorController>()) {
-        f->x = cell.row;
-        f->y = cell.col;
+    if (auto* halfCell = half->GetComponent<FloorController>()) {
+        halfCell->x = cell.row;
+        halfCell->y = cell.col;
     }
 }
 
@@ -154,12 +139,13 @@ struct TreePush {
 };
 
 // The record of a fall that takes the landing cell (and a big tree's second cell) with it.
-void RecordFall(PlayerManager& pm, const TreePush& push) {
-    pm.targets.push_back(push.axis);
-    pm.curFloorInfos.push_back(push.pushed);
-    pm.newFloorInfos.push_back(push.landing);
-    if (push.isBig) pm.newFloorInfos.push_back(pm.GetTargetFloorType(push.distance + 1));
-    pm.ExecuteTreeCommand(false);
+void RecordFall(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    MoveRecorder& recorder = context.Record();
+    recorder.AddNode(push.axis);
+    recorder.AddBefore(push.pushed);
+    recorder.AddAfter(push.landing);
+    if (push.isBig) recorder.AddAfter(pm.GetTargetFloorType(context, push.distance + 1));
+    pm.ExecuteTreeCommand(context, false);
 }
 
 // The tail of the falls that leave the landing cells to the caller.
@@ -170,117 +156,115 @@ void Felled(PlayerManager& pm, const TreePush& push) {
 
 // What lies where the object comes down is taken first; a big tree's crown covers the cell
 // beyond the landing cell too.
-void TakeItemsUnder(PlayerManager& pm, const TreePush& push) {
+void TakeItemsUnder(PlayerManager& pm, const MoveContext& context, const TreePush& push) {
     pm.GetItems(push.landing);
-    if (push.isBig) pm.GetItems(pm.GetTargetFloorType(push.distance + 1));
+    if (push.isBig) pm.GetItems(pm.GetTargetFloorType(context, push.distance + 1));
 }
 
-void FallIntoWater(PlayerManager& pm, const TreePush& push) {
-    TakeItemsUnder(pm, push);
-    RecordFall(pm, push);
-    pm.MoveObject(push.axis);
+void FallIntoWater(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    TakeItemsUnder(pm, context, push);
+    RecordFall(pm, context, push);
+    pm.MoveObject(context, push.axis);
     pm.FallWater(push.axis, 0.35f);
     Felled(pm, push);
 }
 
-void FallOntoGround(PlayerManager& pm, const TreePush& push) {
-    TakeItemsUnder(pm, push);
-    RecordFall(pm, push);
-    pm.moveTrunk.y = push.groundLift;
-    pm.MoveObject(push.axis);
+void FallOntoGround(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    TakeItemsUnder(pm, context, push);
+    RecordFall(pm, context, push);
+    context.moveTrunk.y = push.groundLift;
+    pm.MoveObject(context, push.axis);
     pm.FallFloor(push.axis, 0.35f);
     Felled(pm, push);
 }
 
 // The tree comes down where the trunk stood and the trunk falls one cell further. Both go into
 // one record, so one undo stands both up again.
-void FallOntoStandingTrunk(PlayerManager& pm, const TreePush& push) {
-    pm.moveTrunk.y = push.groundLift;
-    const Vec3 slide = pm.moveTrunk;
+void FallOntoStandingTrunk(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    context.moveTrunk.y = push.groundLift;
+    const Vec3 slide = context.moveTrunk;
     {
-        ChainScope chain(pm.recorder);
-        pm.targets.push_back(push.axis);
-        pm.curFloorInfos.push_back(push.pushed);
-        pm.newFloorInfos.push_back(push.landing);
-        pm.PushSmallTree(push.landing, push.distance + 1);
-        if (!pm.targets.empty() || !pm.curFloorInfos.empty() || !pm.newFloorInfos.empty())
-            pm.ExecuteTreeCommand(false);
+        MoveRecorder& recorder = context.Record();
+        ChainScope chain(recorder);
+        recorder.AddNode(push.axis);
+        recorder.AddBefore(push.pushed);
+        recorder.AddAfter(push.landing);
+        pm.PushSmallTree(context, push.landing, push.distance + 1);
+        if (!recorder.Empty()) pm.ExecuteTreeCommand(context, false);
     }
     // The trunk's own fall has recorded everything; this tree's fall starts after it.
-    pm.moveTrunk = slide;
-    pm.MoveObject(push.axis);
+    context.moveTrunk = slide;
+    pm.MoveObject(context, push.axis);
     pm.FallFloor(push.axis, 0.35f);
     Felled(pm, push);
 }
 
 // Lifted over the lying trunk, the object is set down on the cell beyond it once the fall ends.
-void FallOverLyingTrunk(PlayerManager& pm, const TreePush& push) {
+void FallOverLyingTrunk(PlayerManager& pm, MoveContext& context, const TreePush& push) {
     const int liftDistance = push.distance + 1;
-    FloorInfo& beyond = pm.GetTargetFloorType(liftDistance);
-    RecordObject(pm, push.axis, push.pushed, beyond, true);
-    pm.moveTrunk += Vec3(0.0f, 0.5f, 0.0f);
-    pm.MoveObject(push.axis);
-    const MoveContext started = MoveContext::Of(pm);
+    FloorInfo& beyond = pm.GetTargetFloorType(context, liftDistance);
+    RecordObject(pm, context, push.axis, push.pushed, beyond, true);
+    context.moveTrunk += Vec3(0.0f, 0.5f, 0.0f);
+    pm.MoveObject(context, push.axis);
     FloorInfo* pushed = &push.pushed;
     Node* root = push.root;
     const FloorType pushedType = push.pushedType, remainder = push.remainder;
-    pm.nowTrunkAnim->OnComplete([&pm, started, pushed, pushedType, root, remainder, liftDistance] {
-        const MoveContext now = MoveContext::Of(pm);
-        started.ApplyTo(pm);
-        pm.SetLiftTarget(root, liftDistance, true);
-        FloorInfo& landingCell = pm.GetTargetFloorType(liftDistance);
-        const FloorType type = landingCell.Type == FloorType::Water ? FloatingType(pm.playerDirection)
-                                                                    : LyingType(pm.playerDirection);
-        pm.SetTargetFloorInfo(type, root, liftDistance);
-        // In a chain the tree that knocked this trunk over already lies on its cell.
-        if (pushed->Type == pushedType) pushed->Type = remainder;
-        now.ApplyTo(pm);
-    });
+    pm.nowTrunkAnim->OnComplete(
+        [&pm, later = context.Later(), pushed, pushedType, root, remainder, liftDistance]() mutable {
+            pm.SetLiftTarget(later, root, liftDistance, true);
+            FloorInfo& landingCell = pm.GetTargetFloorType(later, liftDistance);
+            const FloorType type = landingCell.Type == FloorType::Water ? FloatingType(later.direction)
+                                                                        : LyingType(later.direction);
+            pm.SetTargetFloorInfo(later, type, root, liftDistance);
+            // In a chain the tree that knocked this trunk over already lies on its cell.
+            if (pushed->Type == pushedType) pushed->Type = remainder;
+        });
     pm.SaveLevelAnim(2.0f);
 }
 
-void FallOntoStump(PlayerManager& pm, const TreePush& push) {
-    RecordObject(pm, push.axis, push.pushed, push.landing, false);
-    pm.moveTrunk.y = pm.trunkWidth + 0.25f;
-    pm.MoveObject(push.axis);
+void FallOntoStump(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    RecordObject(pm, context, push.axis, push.pushed, push.landing, false);
+    context.moveTrunk.y = pm.trunkWidth + 0.25f;
+    pm.MoveObject(context, push.axis);
     pm.FallFloor(push.axis, 0.35f);
-    push.landing.Type = StumpTrunkType(pm.playerDirection);
+    push.landing.Type = StumpTrunkType(context.direction);
     push.landing.Target = push.root;
     push.pushed.Type = push.remainder;
     pm.SaveLevelAnim(1.0f);
 }
 
 // Down across a floating trunk the object makes a raft with it.
-void FallOntoFloatingTrunk(PlayerManager& pm, const TreePush& push) {
-    pm.targets.push_back(push.axis);
-    pm.targets.push_back(ChildOf(push.landing.Target, "CentralAxis"));
-    pm.curFloorInfos.push_back(push.pushed);
-    pm.newFloorInfos.push_back(push.landing);
+void FallOntoFloatingTrunk(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    MoveRecorder& recorder = context.Record();
+    recorder.AddNode(push.axis);
+    recorder.AddNode(ChildOf(push.landing.Target, "CentralAxis"));
+    recorder.AddBefore(push.pushed);
+    recorder.AddAfter(push.landing);
     FloorInfo* second = nullptr;
     if (push.isBig) {
-        pm.SetBigTreeChildFloorInfo(push.axis);
+        pm.SetBigTreeChildFloorInfo(context, push.axis);
         // Recorded with the rest, and written only once the record is made.
-        second = &pm.GetTargetFloorType(push.distance + 1);
+        second = &pm.GetTargetFloorType(context, push.distance + 1);
         pm.GetItems(*second);
-        pm.newFloorInfos.push_back(*second);
+        recorder.AddAfter(*second);
     }
-    const RollTrunkType rollAxis = AlongRows(pm.playerDirection) ? RollTrunkType::X : RollTrunkType::Y;
-    pm.SetWaterTrunkRotateAnim(push.axis, push.landing, rollAxis, false, push.isBig);
-    pm.ExecuteTreeCommand(false);
+    const RollTrunkType rollAxis = context.Rows() ? RollTrunkType::X : RollTrunkType::Y;
+    pm.SetWaterTrunkRotateAnim(context, push.axis, push.landing, rollAxis, false, push.isBig);
+    pm.ExecuteTreeCommand(context, false);
     if (second) {
-        second->Type = FloatingType(pm.playerDirection);
+        second->Type = FloatingType(context.direction);
         second->Target = push.root;
     }
     push.landing.Type = FloorType::Raft;
     push.pushed.Type = push.remainder;
-    pm.MoveObject(push.axis);
+    pm.MoveObject(context, push.axis);
     pm.FallWater(push.axis, 0.35f);
     pm.SaveLevelAnim(1.5f);
 }
 
-void FallBlocked(PlayerManager& pm, const TreePush& push) {
-    RecordObject(pm, push.axis, push.pushed, push.landing, false);
-    pm.VerticalObstacle(push.axis, 0.0f);
+void FallBlocked(PlayerManager& pm, MoveContext& context, const TreePush& push) {
+    RecordObject(pm, context, push.axis, push.pushed, push.landing, false);
+    pm.VerticalObstacle(context, push.axis, 0.0f);
 }
 
 // The push effect at a tree's crown, in the style of the map.
@@ -295,7 +279,7 @@ void ShowPushEffect(PlayerManager& pm, Node* root, Node* foliage) {
 
 }  // namespace
 
-bool PlayerManager::PushTree(FloorInfo& floorInfo, int targetFloorType, bool isBig) {
+bool PlayerManager::PushTree(MoveContext& context, FloorInfo& floorInfo, int targetFloorType, bool isBig) {
     Node* root = floorInfo.Target;
     const FloorType pushedType = floorInfo.Type;
 
@@ -304,11 +288,12 @@ bool PlayerManager::PushTree(FloorInfo& floorInfo, int targetFloorType, bool isB
     if ((pushedType == FloorType::SmallTree || pushedType == FloorType::BigTree) && root)
         ShowPushEffect(*this, root, foliage);
 
-    if (isBig) moveTrunk = GetPushBigTrunkPosition();
+    if (isBig) context.moveTrunk = GetPushBigTrunkPosition(context.direction);
 
-    const Landing landing = LandingAt(*this, targetFloorType, isBig);
+    const Landing landing = LandingAt(*this, context, targetFloorType, isBig);
     // Past the edge there is no cell to record; the pushed cell stands in for it.
-    FloorInfo& landingCell = TargetInGrid(targetFloorType) ? GetTargetFloorType(targetFloorType) : floorInfo;
+    FloorInfo& landingCell =
+        TargetInGrid(context, targetFloorType) ? GetTargetFloorType(context, targetFloorType) : floorInfo;
     const TreePush push{floorInfo,
                         landingCell,
                         root,
@@ -322,28 +307,28 @@ bool PlayerManager::PushTree(FloorInfo& floorInfo, int targetFloorType, bool isB
     bool felled = false;
     switch (landing) {
         case Landing::Water:
-            FallIntoWater(*this, push);
+            FallIntoWater(*this, context, push);
             felled = true;
             break;
         case Landing::Ground:
-            FallOntoGround(*this, push);
+            FallOntoGround(*this, context, push);
             felled = true;
             break;
         case Landing::StandTrunk:
-            FallOntoStandingTrunk(*this, push);
+            FallOntoStandingTrunk(*this, context, push);
             felled = true;
             break;
         case Landing::LyingTrunk:
-            FallOverLyingTrunk(*this, push);
+            FallOverLyingTrunk(*this, context, push);
             break;
         case Landing::Stump:
-            FallOntoStump(*this, push);
+            FallOntoStump(*this, context, push);
             break;
         case Landing::WaterTrunk:
-            FallOntoFloatingTrunk(*this, push);
+            FallOntoFloatingTrunk(*this, context, push);
             break;
         case Landing::Blocked:
-            FallBlocked(*this, push);
+            FallBlocked(*this, context, push);
             break;
         case Landing::Still:
             break;
@@ -354,29 +339,30 @@ bool PlayerManager::PushTree(FloorInfo& floorInfo, int targetFloorType, bool isB
     return felled;
 }
 
-void PlayerManager::PushSmallTree(FloorInfo& floorInfo, int targetFloorType) {
+void PlayerManager::PushSmallTree(MoveContext& context, FloorInfo& floorInfo, int targetFloorType) {
     // The dispatch read the cell before the last fall finished; if that fall's completion has
     // since felled this object, there is nothing left standing to push.
     if (!TraitsOf(floorInfo.Type).upright) return;
-    if (!PushTree(floorInfo, targetFloorType, false)) return;
-    const FloorInfo& landing = GetTargetFloorType(targetFloorType);
+    if (!PushTree(context, floorInfo, targetFloorType, false)) return;
+    const FloorInfo& landing = GetTargetFloorType(context, targetFloorType);
     const bool water = landing.Type == FloorType::Water;
-    const FloorType type = water ? FloatingType(playerDirection) : LyingType(playerDirection);
+    const FloorType type = water ? FloatingType(context.direction) : LyingType(context.direction);
     // In water the trunk stays for good: it becomes the cell's default content.
-    if (water) SetTargetDefaultFloorType(type, floorInfo.Target, targetFloorType);
-    SetTargetFloorInfo(type, floorInfo.Target, targetFloorType);
+    if (water) SetTargetDefaultFloorType(context, type, floorInfo.Target, targetFloorType);
+    SetTargetFloorInfo(context, type, floorInfo.Target, targetFloorType);
 }
 
-void PlayerManager::PushBigTree() {
-    if (!nowMap || !nowMap->InGrid(tempX, tempY)) return;
-    FloorInfo& pushed = nowMap->At(tempX, tempY);
+void PlayerManager::PushBigTree(MoveContext& context) {
+    MapController* map = context.map;
+    if (!map || !map->InGrid(context.targetX, context.targetY)) return;
+    FloorInfo& pushed = map->At(context.targetX, context.targetY);
     if (!TraitsOf(pushed.Type).upright) return;
-    if (!PushTree(pushed, 1, true)) return;
+    if (!PushTree(context, pushed, 1, true)) return;
     Node* tree = pushed.Target;
-    FloorInfo& near = GetTargetFloorType(1);
-    FloorInfo& far = GetTargetFloorType(2);
+    FloorInfo& near = GetTargetFloorType(context, 1);
+    FloorInfo& far = GetTargetFloorType(context, 2);
     const bool water = near.Type == FloorType::Water;
-    const FloorType type = water ? FloatingType(playerDirection) : BigTrunkType(playerDirection);
+    const FloorType type = water ? FloatingType(context.direction) : BigTrunkType(context.direction);
     for (FloorInfo* cell : {&near, &far}) {
         if (water) {
             cell->DefaultType = type;
@@ -389,11 +375,11 @@ void PlayerManager::PushBigTree() {
     SetHalfCell(ChildOf(ChildOf(far.Target, "CentralAxis"), "Top"), {far.X, far.Y});
 }
 
-void PlayerManager::SetBigTreeChildFloorInfo(Node* target) {
-    Cell l1{}, l2{};
-    if (!target || !BigTreeCells(*this, l1, l2)) return;
-    SetHalfCell(target->FindChild("Down"), l1);
-    SetHalfCell(target->FindChild("Top"), l2);
+void PlayerManager::SetBigTreeChildFloorInfo(const MoveContext& context, Node* target) {
+    Cell nearCell{}, farCell{};
+    if (!target || !BigTreeCells(context, nearCell, farCell)) return;
+    SetHalfCell(target->FindChild("Down"), nearCell);
+    SetHalfCell(target->FindChild("Top"), farCell);
 }
 
 }  // namespace dw

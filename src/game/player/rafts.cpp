@@ -10,68 +10,14 @@
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
+#include "game/player/cells_back.h"
 #include "game/player/directions.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
-#include "game/undo/command_manager.h"
 
 namespace dw {
 
-// Unlocks the current map and clears its fog (level_transfer.cpp).
-void ClearForOrWarOf(PlayerManager& pm);
-
 namespace {
-
-// A cell of some map as it was before a move wrote into it.
-struct CellBefore {
-    MapController* map = nullptr;
-    FloorInfo cell;
-    bool levelStatus = true;  // the level definition's nowMapStatus of the cell
-};
-
-// A move record that also returns cells of other maps, or cells the move writes after its
-// record was made, to what they were. They are written back first, so the wrapped record has
-// the last word on any cell both name.
-class CellsBackCommand : public BaseCommand {
-  public:
-    CellsBackCommand(std::shared_ptr<BaseCommand> inner, std::vector<CellBefore> cells)
-        : inner_(std::move(inner)), cells_(std::move(cells)) {}
-
-    void RevocationCommand() override {
-        for (const CellBefore& c : cells_) {
-            FloorInfo* live = c.map ? c.map->Find(c.cell.X, c.cell.Y) : nullptr;
-            if (!live) continue;
-            *live = c.cell;
-            if (CreateFloorInfo* record = c.map->LevelCell(c.cell.X, c.cell.Y))
-                record->nowMapStatus = c.levelStatus;
-        }
-        if (inner_) inner_->RevocationCommand();
-        // The undo itself saves the map the player is back in; any other map written here is
-        // saved now, once its nodes are home again.
-        auto* pm = PlayerManager::Instance();
-        if (!pm) return;
-        MapController* now = pm->nowMap;
-        std::vector<MapController*> saved;
-        for (const CellBefore& c : cells_) {
-            if (!c.map || c.map == now || std::find(saved.begin(), saved.end(), c.map) != saved.end())
-                continue;
-            saved.push_back(c.map);
-            pm->nowMap = c.map;
-            pm->InitInfo();
-            pm->SaveNowSceneAllTreeData();
-        }
-        pm->nowMap = now;
-        if (!saved.empty()) pm->InitInfo();
-    }
-
-  private:
-    std::shared_ptr<BaseCommand> inner_;
-    std::vector<CellBefore> cells_;
-};
-
-bool LevelStatusOf(MapController* map, int row, int col) {
-    const CreateFloorInfo* record = map ? map->LevelCell(row, col) : nullptr;
-    return !record || record->nowMapStatus;
-}
 
 // The grid cell of `map` under a world position, which may lie outside its grid.
 std::pair<int, int> GridCellAt(const MapController& map, const Vec3& world) {
@@ -189,60 +135,52 @@ void ArriveAfterGlide(PlayerManager& pm, Node* raft, const GlideEnd& glide) {
     pm.InitInfo();
     // The map the raft reaches is unlocked before its save, so that a restart keeps it so.
     const bool firstVisit = glide.map->nowLevelData && !glide.map->nowLevelData->levelIsUnlock;
-    if (firstVisit) ClearForOrWarOf(pm);
+    if (firstVisit) pm.ClearForOrWar();
     pm.SaveLevelAnim(0);
     if (!gm) return;
     gm->SetPlayerNowInfo(pm.nowX, pm.nowY, glide.map->mapName());
     DoLocalMove(gm->node(), glide.map->centerPoint, 0.3)
         ->SetEase(Ease::Linear)
         ->OnComplete([&pm, gm, firstVisit] {
-            if (!firstVisit) ClearForOrWarOf(pm);
+            if (!firstVisit) pm.ClearForOrWar();
             gm->playerIsMove = true;
         });
 }
 
 }  // namespace
 
-// Wraps the newest move record so that its undo also writes back `cells` (level_transfer.cpp
-// uses it for the cells a map change copies into the new map).
-void RecordCellsBackOnUndo(const std::vector<std::pair<MapController*, FloorInfo>>& cells) {
-    auto* commands = CommandManager::Instance();
-    if (!commands || commands->commandStack.empty() || cells.empty()) return;
-    std::vector<CellBefore> before;
-    for (const auto& [map, cell] : cells) before.push_back({map, cell, LevelStatusOf(map, cell.X, cell.Y)});
-    auto& top = commands->commandStack.back();
-    top = std::make_shared<CellsBackCommand>(std::move(top), std::move(before));
-}
-
-void PlayerManager::PushRaft() {
+void PlayerManager::PushRaft(MoveContext& context) {
     auto* gm = GameManager::Instance();
-    if (!gm || !nowMap || !nowMap->InGrid(nowX, nowY)) return;
-    const GridStep push = StepOf(playerDirection);
-    const GridStep s{-push.row, -push.col};  // the raft travels away from what it pushes against
+    MapController* map = context.map;
+    const int x = context.playerX, y = context.playerY;
+    if (!gm || !map || !map->InGrid(x, y)) return;
+    const GridStep push = context.Step();
+    const GridStep travel{-push.row, -push.col};  // the raft travels away from what it pushes against
 
     // A look past the grid's edge sees a rock, so a raft at the edge does not move.
-    const int rayDistance = GetTargetFloorType(-2).Type == FloorType::Raft ? 1 : 0;
-    if (GetTargetFloorType(-(2 + rayDistance)).Type != FloorType::Water) return;
+    const int rayDistance = GetTargetFloorType(context, -2).Type == FloorType::Raft ? 1 : 0;
+    if (GetTargetFloorType(context, -(2 + rayDistance)).Type != FloorType::Water) return;
 
     const Vec3 playerCell =
-        nowMap->node()->position() + Vec3(static_cast<float>(nowY), 0.0f, static_cast<float>(nowX));
-    const std::optional<GlideEnd> end = FindGlideEnd(playerCell, s, rayDistance);
+        map->node()->position() + Vec3(static_cast<float>(y), 0.0f, static_cast<float>(x));
+    const std::optional<GlideEnd> end = FindGlideEnd(playerCell, travel, rayDistance);
     if (!end) return;
 
-    FloorInfo& playerCellInfo = nowMap->At(nowX, nowY);
+    FloorInfo& playerCellInfo = map->At(x, y);
     Node* raft = playerCellInfo.Target;
     Node* axis = raft ? raft->FindChild("CentralAxis") : nullptr;
     if (!axis) return;
-    FloorInfo* leading = rayDistance ? nowMap->Find(nowX + s.row, nowY + s.col) : nullptr;
+    FloorInfo* leading = rayDistance ? map->Find(x + travel.row, y + travel.col) : nullptr;
     MapController* landMap = end->map;
 
     gm->playerIsMove = false;
 
-    targets.push_back(axis);
-    targets.push_back(gm->node());
-    curFloorInfos.push_back(playerCellInfo);
-    if (leading) curFloorInfos.push_back(*leading);
-    ExecuteTreeCommand(true);
+    MoveRecorder& recorder = context.Record();
+    recorder.AddNode(axis);
+    recorder.AddNode(gm->node());
+    recorder.AddBefore(playerCellInfo);
+    if (leading) recorder.AddBefore(*leading);
+    ExecuteTreeCommand(context, true);
     std::vector<std::pair<MapController*, FloorInfo>> restBefore{
         {landMap, landMap->At(end->restX, end->restY)}};
     if (rayDistance) restBefore.push_back({landMap, landMap->At(end->leadX, end->leadY)});
@@ -254,8 +192,8 @@ void PlayerManager::PushRaft() {
         left->DefaultType = FloorType::Water;
     }
 
-    const Vec3 by =
-        Vec3(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row)) * static_cast<float>(end->cells);
+    const Vec3 by = Vec3(static_cast<float>(travel.col), 0.0f, static_cast<float>(travel.row)) *
+                    static_cast<float>(end->cells);
     const double seconds = end->cells * 0.4;
     DoMove(axis, by, seconds)->SetRelative()->SetEase(Ease::Linear);
     DoMove(node(), by, seconds)->SetRelative()->SetEase(Ease::Linear);

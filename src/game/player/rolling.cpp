@@ -7,6 +7,7 @@
 #include "engine/tween/tweens.h"
 #include "game/board/map_controller.h"
 #include "game/player/directions.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/roll_trunk_data.h"
 
@@ -15,12 +16,12 @@ namespace dw {
 namespace {
 
 // The offset from a big trunk's half to its other half: across the roll.
-GridStep OtherHalfOffset(PlayerDirection d, int adjoin) {
-    return AlongRows(d) ? GridStep{0, adjoin} : GridStep{adjoin, 0};
+GridStep OtherHalfOffset(PlayerDirection direction, int adjoin) {
+    return AlongRows(direction) ? GridStep{0, adjoin} : GridStep{adjoin, 0};
 }
 
-bool IsHorizontalLying(FloorType t) {
-    return TraitsOf(t).lying && TraitsOf(t).axis == LogAxis::Horizontal;
+bool IsHorizontalLying(FloorType type) {
+    return TraitsOf(type).lying && TraitsOf(type).axis == LogAxis::Horizontal;
 }
 
 FloorInfo* CellOrNull(MapController* map, int row, int col) {
@@ -29,7 +30,9 @@ FloorInfo* CellOrNull(MapController* map, int row, int col) {
 
 // Which side of a big trunk's half its other half lies on, across the roll: -1, 1, or 0.
 int OtherHalfSide(const MapController& map, PlayerDirection direction, int row, int col) {
-    auto typeAt = [&map](int r, int c) { return map.InGrid(r, c) ? map.At(r, c).Type : FloorType::Obstacle; };
+    auto typeAt = [&map](int atRow, int atCol) {
+        return map.InGrid(atRow, atCol) ? map.At(atRow, atCol).Type : FloorType::Obstacle;
+    };
     const bool rows = AlongRows(direction);
     const FloorType big = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
     const GridStep side = rows ? GridStep{0, 1} : GridStep{1, 0};
@@ -56,37 +59,81 @@ int ScanLength(const MapController& map, PlayerDirection direction, int row, int
 }
 
 // One roll made of the scans of a trunk's lines: one for a small trunk, two for a big one.
-dw::RollTrunkData CombineScans(const dw::RollTrunkData& d1, const dw::RollTrunkData& d2, bool isBig,
+dw::RollTrunkData CombineScans(const dw::RollTrunkData& first, const dw::RollTrunkData& second, bool isBig,
                                FloorType floatingType) {
-    dw::RollTrunkData r;
-    if (d1.getItemIndex > 0) {
-        r.getItemIndex = d1.getItemIndex;
-    } else if (d2.getItemIndex > 0) {
-        r.getItemIndex = d2.getItemIndex;
-        r.isBigGetItem = true;
+    dw::RollTrunkData roll;
+    if (first.getItemIndex > 0) {
+        roll.getItemIndex = first.getItemIndex;
+    } else if (second.getItemIndex > 0) {
+        roll.getItemIndex = second.getItemIndex;
+        roll.isBigGetItem = true;
     }
-    r.isNext = d1.isNext || d2.isNext;
-    r.nextRoll = d1.isNext ? d1.nextRoll : d2.nextRoll;
+    roll.isNext = first.isNext || second.isNext;
+    roll.nextRoll = first.isNext ? first.nextRoll : second.nextRoll;
     if (!isBig) {
-        r.floorType = d1.floorType;
-        r.moveNum = d1.moveNum;
-    } else if (d1.floorType == FloorType::Obstacle || d2.floorType == FloorType::Obstacle) {
-        r.floorType = FloorType::Obstacle;
-        r.moveNum = std::min(d1.moveNum, d2.moveNum);
+        roll.floorType = first.floorType;
+        roll.moveNum = first.moveNum;
+    } else if (first.floorType == FloorType::Obstacle || second.floorType == FloorType::Obstacle) {
+        roll.floorType = FloorType::Obstacle;
+        roll.moveNum = std::min(first.moveNum, second.moveNum);
     } else {
-        const bool f1 = d1.floorType == floatingType, f2 = d2.floorType == floatingType;
-        const bool w1 = d1.floorType == FloorType::Water, w2 = d2.floorType == FloorType::Water;
-        r.floorType = (f1 && f2) || (f1 && w2) || (w1 && f2) ? floatingType : FloorType::Water;
-        r.moveNum = d1.moveNum;
+        const bool firstFloats = first.floorType == floatingType,
+                   secondFloats = second.floorType == floatingType;
+        const bool firstSinks = first.floorType == FloorType::Water,
+                   secondSinks = second.floorType == FloorType::Water;
+        roll.floorType =
+            (firstFloats && secondFloats) || (firstFloats && secondSinks) || (firstSinks && secondFloats)
+                ? floatingType
+                : FloorType::Water;
+        roll.moveNum = first.moveNum;
     }
-    return r;
+    return roll;
+}
+
+// The roll the scans of a trunk's lines make together, with the type its landing cells take and
+// how far it goes: a fall into water goes as far as the farther line, a stop as far as the line
+// that stops first, a join onto floating trunks as far as the nearer.
+dw::RollTrunkData SettleRoll(const dw::RollTrunkData& first, const dw::RollTrunkData& second, bool isBig,
+                             bool rows) {
+    const FloorType floatingType = rows ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
+    dw::RollTrunkData roll = CombineScans(first, second, isBig, floatingType);
+    if (roll.floorType == FloorType::Water) {
+        roll.targetType = floatingType;
+        roll.moveNum = isBig ? std::max(first.moveNum, second.moveNum) : first.moveNum;
+    } else if (roll.floorType == FloorType::Obstacle) {
+        const FloorType smallLying = rows ? FloorType::HorizontalSmallTrunk : FloorType::VerticalSmallTrunk;
+        const FloorType bigLying = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
+        roll.targetType = isBig ? bigLying : smallLying;
+        if (!isBig || first.floorType == FloorType::Obstacle)
+            roll.moveNum = isBig && second.floorType == FloorType::Obstacle
+                               ? std::min(first.moveNum, second.moveNum)
+                               : first.moveNum;
+        else
+            roll.moveNum = second.moveNum;
+    } else {
+        roll.targetType = floatingType;
+        roll.moveNum = isBig ? std::min(first.moveNum, second.moveNum) : first.moveNum;
+    }
+    return roll;
+}
+
+// The rolled trunk's pivot and the cells it leaves and takes, for the move's record.
+void GatherRoll(MoveRecorder& recorder, Node* pivot, const dw::RollTrunkFloorData& cells, bool isBig) {
+    recorder.AddNode(pivot);
+    recorder.AddBefore(*cells.nowFloor);
+    recorder.AddAfter(*cells.nowTargetFloor);
+    if (isBig) {
+        recorder.AddBefore(*cells.bigFloor);
+        recorder.AddAfter(*cells.bigTargetFloor);
+    }
 }
 
 }  // namespace
 
-void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
-    FloorInfo* live = CellOrNull(nowMap, floorInfo.X, floorInfo.Y);
-    const PlayerDirection direction = playerDirection;
+void PlayerManager::RollTrunk(MoveContext& context, FloorInfo& floorInfo, float delay) {
+    MapController* map = context.map;
+    FloorInfo* live = CellOrNull(map, floorInfo.X, floorInfo.Y);
+    const PlayerDirection direction = context.direction;
     if (!live || direction == PlayerDirection::Stop) return;
     FloorInfo& rolled = *live;
     Node* pivot = rolled.Target ? rolled.Target->FindChild("CentralAxis") : nullptr;
@@ -97,207 +144,187 @@ void PlayerManager::RollTrunk(FloorInfo& floorInfo, float delay) {
     }
     // A roll stopped by a parallel trunk passes the push on; the trunks of such a chain share
     // one move record, which the roll ending the chain pushes.
+    MoveRecorder& recorder = context.Record();
     if (recorder.rollDepth == 0) recorder.rollGathered = false;
     ++recorder.rollDepth;
 
     const int rolledRow = rolled.X, rolledCol = rolled.Y;
     const bool isBig = TraitsOf(rolled.Type).bigTrunk;
-    const int adjoin = isBig ? OtherHalfSide(*nowMap, direction, rolledRow, rolledCol) : 0;
-
-    const GridStep step = StepOf(direction);
-    const int maxIndex = ScanLength(*nowMap, direction, rolledRow, rolledCol);
+    const int adjoin = isBig ? OtherHalfSide(*map, direction, rolledRow, rolledCol) : 0;
+    const GridStep step = context.Step();
+    const int maxIndex = ScanLength(*map, direction, rolledRow, rolledCol);
     const GridStep other = OtherHalfOffset(direction, adjoin);
-    const bool rows = AlongRows(direction);
-    const FloorType floatingType = rows ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
-    const FloorType smallLyingType = rows ? FloorType::HorizontalSmallTrunk : FloorType::VerticalSmallTrunk;
-    const FloorType bigLyingType = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
 
-    const dw::RollTrunkData d1 =
-        GetRollTrunkData(rolledRow, rolledCol, step.row, step.col, maxIndex, false, other.row, other.col);
-    const dw::RollTrunkData d2 =
-        isBig ? GetRollTrunkData(rolledRow + other.row, rolledCol + other.col, step.row, step.col, maxIndex,
-                                 true, -other.row, -other.col)
+    const dw::RollTrunkData first = GetRollTrunkData(context, rolledRow, rolledCol, step.row, step.col,
+                                                     maxIndex, false, other.row, other.col);
+    const dw::RollTrunkData second =
+        isBig ? GetRollTrunkData(context, rolledRow + other.row, rolledCol + other.col, step.row, step.col,
+                                 maxIndex, true, -other.row, -other.col)
               : dw::RollTrunkData{};
-
-    dw::RollTrunkData r = CombineScans(d1, d2, isBig, floatingType);
+    dw::RollTrunkData roll = SettleRoll(first, second, isBig, context.Rows());
 
     // The last item passed over is taken as the player would take it; with none this only turns
     // the player.
-    if (r.getItemIndex <= r.moveNum) {
-        const GridStep from = r.isBigGetItem ? other : GridStep{0, 0};
-        if (FloorInfo* cell = CellOrNull(nowMap, rolledRow + from.row + step.row * r.getItemIndex,
-                                         rolledCol + from.col + step.col * r.getItemIndex))
+    if (roll.getItemIndex <= roll.moveNum) {
+        const GridStep from = roll.isBigGetItem ? other : GridStep{0, 0};
+        if (FloorInfo* cell = CellOrNull(map, rolledRow + from.row + step.row * roll.getItemIndex,
+                                         rolledCol + from.col + step.col * roll.getItemIndex))
             GetItems(*cell);
     }
 
-    if (r.floorType == FloorType::Water) {
-        r.targetType = floatingType;
-        r.moveNum = isBig ? std::max(d1.moveNum, d2.moveNum) : d1.moveNum;
-        RollTrunkFallWaterStatus(rolled, r, adjoin, isBig, delay);
-    } else if (r.floorType == FloorType::Obstacle) {
-        r.targetType = isBig ? bigLyingType : smallLyingType;
-        if (!isBig || d1.floorType == FloorType::Obstacle)
-            r.moveNum =
-                isBig && d2.floorType == FloorType::Obstacle ? std::min(d1.moveNum, d2.moveNum) : d1.moveNum;
-        else
-            r.moveNum = d2.moveNum;
-        RollTrunkCollideObstacle(rolled, r, adjoin, isBig, delay);
-    } else {
-        r.targetType = floatingType;
-        r.moveNum = isBig ? std::min(d1.moveNum, d2.moveNum) : d1.moveNum;
-        RollTrunkRaftStatus(rolled, r, d1, d2, adjoin, isBig, delay);
-    }
+    if (roll.floorType == FloorType::Water)
+        RollTrunkFallWaterStatus(context, rolled, roll, adjoin, isBig, delay);
+    else if (roll.floorType == FloorType::Obstacle)
+        RollTrunkCollideObstacle(context, rolled, roll, adjoin, isBig, delay);
+    else
+        RollTrunkRaftStatus(context, rolled, roll, first, second, adjoin, isBig, delay);
 
     // The trunk slides across; it does not turn.
-    if (r.moveNum >= 1) {
-        const float n = static_cast<float>(r.moveNum);
-        r.rollPosition = Vec3(step.col * n, 0.0f, step.row * n);
+    if (roll.moveNum >= 1) {
+        const float cells = static_cast<float>(roll.moveNum);
+        roll.rollPosition = Vec3(step.col * cells, 0.0f, step.row * cells);
         if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
         nowTrunkAnim->Insert(
-            delay, DoLocalMove(pivot, r.rollPosition, r.moveNum * 0.2)->SetRelative()->SetEase(Ease::Linear));
+            delay,
+            DoLocalMove(pivot, roll.rollPosition, roll.moveNum * 0.2)->SetRelative()->SetEase(Ease::Linear));
     }
     --recorder.rollDepth;
 }
 
-dw::RollTrunkData PlayerManager::GetRollTrunkData(int floorInfoX, int floorInfoY, int xOffset, int yOffset,
-                                                  int maxIndex, bool isBig, int adjoinTypeX,
-                                                  int adjoinTypeY) {
-    dw::RollTrunkData d;
+dw::RollTrunkData PlayerManager::GetRollTrunkData(const MoveContext& context, int floorInfoX, int floorInfoY,
+                                                  int xOffset, int yOffset, int maxIndex, bool isBig,
+                                                  int adjoinTypeX, int adjoinTypeY) {
+    MapController* map = context.map;
+    dw::RollTrunkData scan;
     // A trunk on the map's last cell has nothing beyond it but the edge, which holds it.
-    if (maxIndex < 2 || !nowMap || !nowMap->InGrid(floorInfoX, floorInfoY)) {
-        d.floorType = FloorType::Obstacle;
-        return d;
+    if (maxIndex < 2 || !map || !map->InGrid(floorInfoX, floorInfoY)) {
+        scan.floorType = FloorType::Obstacle;
+        return scan;
     }
-    const bool horizontal = IsHorizontalLying(nowMap->At(floorInfoX, floorInfoY).Type);
+    const bool horizontal = IsHorizontalLying(map->At(floorInfoX, floorInfoY).Type);
     const FloorType sameFloating =
         horizontal ? FloorType::HorizontalWaterTrunk : FloorType::VerticalWaterTrunk;
     for (int i = 1; i < maxIndex; ++i) {
-        FloorInfo* m = CellOrNull(nowMap, floorInfoX + xOffset * i, floorInfoY + yOffset * i);
-        if (!m) break;
-        FloorInfo* n = CellOrNull(nowMap, m->X + adjoinTypeX, m->Y + adjoinTypeY);
-        if (TraitsOf(m->Type).stopsRoll) {
-            d.floorType = FloorType::Obstacle;
-            return d;
+        FloorInfo* cell = CellOrNull(map, floorInfoX + xOffset * i, floorInfoY + yOffset * i);
+        if (!cell) break;
+        FloorInfo* beside = CellOrNull(map, cell->X + adjoinTypeX, cell->Y + adjoinTypeY);
+        if (TraitsOf(cell->Type).stopsRoll) {
+            scan.floorType = FloorType::Obstacle;
+            return scan;
         }
-        switch (m->Type) {
+        switch (cell->Type) {
             case FloorType::HorizontalSmallTrunk:
             case FloorType::HorizontalBigTrunk:
             case FloorType::VerticalSmallTrunk:
             case FloorType::VerticalBigTrunk:
-                d.floorType = FloorType::Obstacle;
-                if (IsHorizontalLying(m->Type) == horizontal) {
-                    d.isNext = true;
-                    d.nextRoll = m;
+                scan.floorType = FloorType::Obstacle;
+                if (IsHorizontalLying(cell->Type) == horizontal) {
+                    scan.isNext = true;
+                    scan.nextRoll = cell;
                 }
-                return d;
+                return scan;
             default:
                 break;
         }
-        ++d.moveNum;
-        if (m->Type == FloorType::Water) {
-            d.floorType = FloorType::Water;
+        ++scan.moveNum;
+        if (cell->Type == FloorType::Water) {
+            scan.floorType = FloorType::Water;
             // A big trunk with one half still supported rolls on.
-            if (!n || n->Type == FloorType::Water) return d;
-        } else if (m->Type == FloorType::DreamFragment || m->Type == FloorType::Article) {
-            d.getItemIndex = i;
-            if (isBig) d.isBigGetItem = true;
-        } else if (m->Type == sameFloating) {
-            d.floorType = sameFloating;
-            return d;
+            if (!beside || beside->Type == FloorType::Water) return scan;
+        } else if (cell->Type == FloorType::DreamFragment || cell->Type == FloorType::Article) {
+            scan.getItemIndex = i;
+            if (isBig) scan.isBigGetItem = true;
+        } else if (cell->Type == sameFloating) {
+            scan.floorType = sameFloating;
+            return scan;
         }
     }
     // Past the map's last cell stands the edge, which stops the roll like a rock.
-    d.floorType = FloorType::Obstacle;
-    return d;
+    scan.floorType = FloorType::Obstacle;
+    return scan;
 }
 
-dw::RollTrunkFloorData PlayerManager::RollTrunkFloorData(FloorInfo& floorInfo,
+dw::RollTrunkFloorData PlayerManager::RollTrunkFloorData(const MoveContext& context, FloorInfo& floorInfo,
                                                          const dw::RollTrunkData& rollTrunkData,
                                                          int adjoinType) {
-    dw::RollTrunkFloorData fd;
-    FloorInfo* now = CellOrNull(nowMap, floorInfo.X, floorInfo.Y);
+    MapController* map = context.map;
+    dw::RollTrunkFloorData cells;
+    FloorInfo* now = CellOrNull(map, floorInfo.X, floorInfo.Y);
     if (!now) now = &floorInfo;
-    fd.isStumpTrunk =
+    cells.isStumpTrunk =
         now->Type == FloorType::HorizontalStumpTrunk || now->Type == FloorType::VerticalStumpTrunk;
-    fd.nowFloor = now;
-    const GridStep other = OtherHalfOffset(playerDirection, adjoinType);
-    const GridStep step = StepOf(playerDirection);
-    const int n = rollTrunkData.moveNum;
-    FloorInfo* big = CellOrNull(nowMap, now->X + other.row, now->Y + other.col);
-    fd.bigFloor = big ? big : now;
-    FloorInfo* nowTarget = CellOrNull(nowMap, now->X + step.row * n, now->Y + step.col * n);
-    FloorInfo* bigTarget = CellOrNull(nowMap, fd.bigFloor->X + step.row * n, fd.bigFloor->Y + step.col * n);
+    cells.nowFloor = now;
+    const GridStep other = OtherHalfOffset(context.direction, adjoinType);
+    const GridStep step = context.Step();
+    const int distance = rollTrunkData.moveNum;
+    FloorInfo* big = CellOrNull(map, now->X + other.row, now->Y + other.col);
+    cells.bigFloor = big ? big : now;
+    FloorInfo* nowTarget = CellOrNull(map, now->X + step.row * distance, now->Y + step.col * distance);
+    FloorInfo* bigTarget =
+        CellOrNull(map, cells.bigFloor->X + step.row * distance, cells.bigFloor->Y + step.col * distance);
     // The scan never takes a trunk past the grid, so these always resolve.
-    fd.nowTargetFloor = nowTarget ? nowTarget : now;
-    fd.bigTargetFloor = bigTarget ? bigTarget : fd.bigFloor;
-    return fd;
+    cells.nowTargetFloor = nowTarget ? nowTarget : now;
+    cells.bigTargetFloor = bigTarget ? bigTarget : cells.bigFloor;
+    return cells;
 }
 
-void PlayerManager::RollTrunkFallWaterStatus(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
-                                             int adjoinType, bool isBig, float delay) {
-    const dw::RollTrunkFloorData fd = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
-    Node* target = fd.nowFloor->Target;
+void PlayerManager::RollTrunkFallWaterStatus(MoveContext& context, FloorInfo& floorInfo,
+                                             const dw::RollTrunkData& rollTrunkData, int adjoinType,
+                                             bool isBig, float delay) {
+    const dw::RollTrunkFloorData cells = RollTrunkFloorData(context, floorInfo, rollTrunkData, adjoinType);
+    Node* target = cells.nowFloor->Target;
     Node* pivot = target ? target->FindChild("CentralAxis") : nullptr;
     if (!pivot) return;
-    targets.push_back(pivot);
-    curFloorInfos.push_back(*fd.nowFloor);
-    newFloorInfos.push_back(*fd.nowTargetFloor);
-    if (isBig) {
-        curFloorInfos.push_back(*fd.bigFloor);
-        newFloorInfos.push_back(*fd.bigTargetFloor);
-    }
-    ExecuteTreeCommand(false);
+    MoveRecorder& recorder = context.Record();
+    GatherRoll(recorder, pivot, cells, isBig);
+    ExecuteTreeCommand(context, false);
     recorder.rollGathered = false;
 
     // The trunk dips 0.05 s into its last step.
     FallWater(pivot, (rollTrunkData.moveNum - 1) * 0.2f + 0.05f + delay);
 
-    for (FloorInfo* cell : {fd.nowTargetFloor, fd.bigTargetFloor}) {
+    for (FloorInfo* cell : {cells.nowTargetFloor, cells.bigTargetFloor}) {
         cell->Type = cell->DefaultType = rollTrunkData.targetType;
         cell->Target = cell->DefaultTarget = target;
     }
-    for (FloorInfo* cell : {fd.nowFloor, fd.bigFloor})
-        cell->Type = fd.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
+    for (FloorInfo* cell : {cells.nowFloor, cells.bigFloor})
+        cell->Type = cells.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
 }
 
-void PlayerManager::RollTrunkCollideObstacle(FloorInfo& floorInfo, const dw::RollTrunkData& rollTrunkData,
-                                             int adjoinType, bool isBig, float delay) {
-    const dw::RollTrunkFloorData fd = RollTrunkFloorData(floorInfo, rollTrunkData, adjoinType);
-    Node* target = fd.nowFloor->Target;
+void PlayerManager::RollTrunkCollideObstacle(MoveContext& context, FloorInfo& floorInfo,
+                                             const dw::RollTrunkData& rollTrunkData, int adjoinType,
+                                             bool isBig, float delay) {
+    const dw::RollTrunkFloorData cells = RollTrunkFloorData(context, floorInfo, rollTrunkData, adjoinType);
+    MoveRecorder& recorder = context.Record();
+    Node* target = cells.nowFloor->Target;
     Node* pivot = target ? target->FindChild("CentralAxis") : nullptr;
     if (!pivot) return;
-    const int n = rollTrunkData.moveNum;
-    if (n >= 1) {
-        targets.push_back(pivot);
-        curFloorInfos.push_back(*fd.nowFloor);
-        newFloorInfos.push_back(*fd.nowTargetFloor);
-        if (isBig) {
-            curFloorInfos.push_back(*fd.bigFloor);
-            newFloorInfos.push_back(*fd.bigTargetFloor);
-        }
+    const int steps = rollTrunkData.moveNum;
+    if (steps >= 1) {
+        GatherRoll(recorder, pivot, cells, isBig);
         if (!rollTrunkData.isNext) {
-            ExecuteTreeCommand(false);
+            ExecuteTreeCommand(context, false);
             recorder.rollGathered = false;
         } else {
             recorder.rollGathered = true;
         }
-        for (FloorInfo* cell : {fd.nowTargetFloor, fd.bigTargetFloor}) {
+        for (FloorInfo* cell : {cells.nowTargetFloor, cells.bigTargetFloor}) {
             cell->Type = rollTrunkData.targetType;
             cell->Target = target;
         }
-        for (FloorInfo* cell : {fd.nowFloor, fd.bigFloor})
-            cell->Type = fd.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
+        for (FloorInfo* cell : {cells.nowFloor, cells.bigFloor})
+            cell->Type = cells.isStumpTrunk ? FloorType::Stump : cell->DefaultType;
     } else if (!rollTrunkData.isNext && recorder.rollGathered) {
         // The chain ends on a trunk that cannot move: the trunks before it still moved.
-        ExecuteTreeCommand(false);
+        ExecuteTreeCommand(context, false);
         recorder.rollGathered = false;
     }
 
     // The bump comes when the slide ends.
-    HorizontalObstacle(pivot, n * 0.2f + delay);
+    HorizontalObstacle(context, pivot, steps * 0.2f + delay);
 
     if (rollTrunkData.isNext && rollTrunkData.nextRoll)
-        RollTrunk(*rollTrunkData.nextRoll, n >= 1 ? n * 0.2f : 0.2f);
+        RollTrunk(context, *rollTrunkData.nextRoll, steps >= 1 ? steps * 0.2f : 0.2f);
 }
 
 }  // namespace dw

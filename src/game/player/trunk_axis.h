@@ -7,6 +7,7 @@
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
 #include "game/player/directions.h"
+#include "game/player/move_context.h"
 
 namespace dw {
 
@@ -39,23 +40,24 @@ struct TrunkAxis {
 };
 
 // From a stump the player steps up onto a log lying ahead; the climb is saved like a step.
-inline void ClimbFromStump(PlayerManager& pm, float height) {
+inline void ClimbFromStump(PlayerManager& pm, const MoveContext& context, float height) {
     pm.isTrunk = true;
-    pm.ExecutePlayerCommand(pm.node());
-    pm.PlayerMove("JumpUp", height, false);
+    pm.ExecutePlayerCommand(context, pm.node());
+    pm.PlayerMove(context, "JumpUp", height, false);
     pm.SaveLevelAnim(0.5f);
 }
 
-// The pushed cell (tempX, tempY) and the pivot of the trunk on it; null, with a log line, when
-// the cell is off the map or its trunk has no pivot.
-inline Node* PushedTrunkPivot(PlayerManager& pm, const char* what, FloorInfo** cell) {
-    if (!pm.nowMap || !pm.nowMap->InGrid(pm.tempX, pm.tempY)) return nullptr;
-    FloorInfo& c = pm.nowMap->At(pm.tempX, pm.tempY);
-    *cell = &c;
-    Node* pivot = c.Target ? c.Target->FindChild("CentralAxis") : nullptr;
+// The move's pushed cell and the pivot of the trunk on it; null, with a log line, when the cell
+// is off the map or its trunk has no pivot.
+inline Node* PushedTrunkPivot(const MoveContext& context, const char* what, FloorInfo** cell) {
+    MapController* map = context.map;
+    if (!map || !map->InGrid(context.targetX, context.targetY)) return nullptr;
+    FloorInfo& pushed = map->At(context.targetX, context.targetY);
+    *cell = &pushed;
+    Node* pivot = pushed.Target ? pushed.Target->FindChild("CentralAxis") : nullptr;
     if (!pivot)
-        Log::Warning(std::string("The ") + what + " at row " + std::to_string(c.X) + " column " +
-                     std::to_string(c.Y) + " has no pivot");
+        Log::Warning(std::string("The ") + what + " at row " + std::to_string(pushed.X) + " column " +
+                     std::to_string(pushed.Y) + " has no pivot");
     return pivot;
 }
 

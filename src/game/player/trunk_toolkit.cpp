@@ -3,17 +3,16 @@
 #include "engine/template.h"
 #include "engine/tween/tweens.h"
 #include "game/board/map_controller.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
-#include "game/undo/command_manager.h"
-#include "game/undo/transform_command.h"
 
 namespace dw {
 
 namespace {
 
-Vec3 ByDirection(PlayerDirection d, float amount) {
-    switch (d) {
+Vec3 ByDirection(PlayerDirection direction, float amount) {
+    switch (direction) {
         case PlayerDirection::Top:
             return {0, 0, amount};
         case PlayerDirection::Down:
@@ -39,14 +38,14 @@ void SpawnEffect(const Template* effect, Node* target) {
 
 }  // namespace
 
-Vec3 PlayerManager::GetMoveTrunkPosition() const {
-    return ByDirection(playerDirection, 0.55f);
+Vec3 PlayerManager::GetMoveTrunkPosition(PlayerDirection direction) {
+    return ByDirection(direction, 0.55f);
 }
-Vec3 PlayerManager::GetPushBigTrunkPosition() const {
-    return ByDirection(playerDirection, 0.6f);
+Vec3 PlayerManager::GetPushBigTrunkPosition(PlayerDirection direction) {
+    return ByDirection(direction, 0.6f);
 }
-Vec3 PlayerManager::GetMoveObstaclePosition() const {
-    return ByDirection(playerDirection, 0.3f);
+Vec3 PlayerManager::GetMoveObstaclePosition(PlayerDirection direction) {
+    return ByDirection(direction, 0.3f);
 }
 
 void PlayerManager::KillTrunkAnim() {
@@ -57,11 +56,13 @@ void PlayerManager::KillTrunkAnim() {
     TweenManager::Kill(1);
 }
 
-void PlayerManager::MoveObject(Node* target) {
+void PlayerManager::MoveObject(const MoveContext& context, Node* target) {
     if (!target) return;  // a log whose tree is gone (a damaged save) moves in the grid only
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
-    nowTrunkAnim->Insert(0.0, DoLocalRotate(target, rotate, 0.35, RotateMode::Fast)->SetEase(Ease::Linear));
-    nowTrunkAnim->Insert(0.1, DoLocalMove(target, moveTrunk, 0.25)->SetRelative()->SetEase(Ease::Linear));
+    nowTrunkAnim->Insert(
+        0.0, DoLocalRotate(target, context.rotate, 0.35, RotateMode::Fast)->SetEase(Ease::Linear));
+    nowTrunkAnim->Insert(0.1,
+                         DoLocalMove(target, context.moveTrunk, 0.25)->SetRelative()->SetEase(Ease::Linear));
 }
 
 void PlayerManager::FallFloor(Node* target, float delay) {
@@ -84,27 +85,28 @@ void PlayerManager::FallWater(Node* target, float delay) {
     SaveLevelAnim(delay + 0.5f);
 }
 
-void PlayerManager::VerticalObstacle(Node* target, float delay) {
+void PlayerManager::VerticalObstacle(const MoveContext& context, Node* target, float delay) {
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
     if (target)
-        nowTrunkAnim->Insert(delay, DoLocalRotate(target, GetMoveRotate() / 3.0f, 0.15, RotateMode::Fast)
-                                        ->SetEase(Ease::Linear)
-                                        ->SetLoops(2, LoopType::Yoyo));
+        nowTrunkAnim->Insert(
+            delay, DoLocalRotate(target, GetMoveRotate(context.direction) / 3.0f, 0.15, RotateMode::Fast)
+                       ->SetEase(Ease::Linear)
+                       ->SetLoops(2, LoopType::Yoyo));
     SaveLevelAnim(delay + 0.5f);
 }
 
-void PlayerManager::SetCentralAxis(Node* target, bool setCentralAxis) {
+void PlayerManager::SetCentralAxis(const MoveContext& context, Node* target, bool setCentralAxis) {
     Node* axis = target ? target->FindChild("CentralAxis") : nullptr;
     Node* body = axis ? axis->FindChild("shugan1") : nullptr;
     if (!axis || !body) return;
     body->SetParent(target, true);
     const Vec3 pivot = axis->position();
     const Vec3 player = node()->localPosition();
-    const bool alongZ = playerDirection == PlayerDirection::Top || playerDirection == PlayerDirection::Down;
+    const bool alongZ = context.Rows();
     const float distance = alongZ ? std::fabs(pivot.z - player.z) : std::fabs(pivot.x - player.x);
     if (distance <= 1.0f || setCentralAxis) {
         Vec3 euler(0.0f), shift(0.0f);
-        switch (playerDirection) {
+        switch (context.direction) {
             case PlayerDirection::Top:
                 euler = {-90, 0, 0};
                 shift = {0, 0, 0.915f};
@@ -130,32 +132,17 @@ void PlayerManager::SetCentralAxis(Node* target, bool setCentralAxis) {
     body->SetParent(axis, true);
 }
 
-void PlayerManager::ExecuteTreeCommand(bool isSwitchLevel) {
-    auto record = std::make_shared<TransformCommand>();
-    record->SetOwnMap(nowMap);
-    record->GetPlayerInfo(nowX, nowY);
-    record->AddStanding(recorder.standing);
-    targets.insert(targets.begin(), node());
-    record->AddTarget(targets);
-    record->AddFloorInfo(curFloorInfos, newFloorInfos);
-    if (!raftEffects.empty()) record->AddRaftEffects(raftEffects);
-    if (isSwitchLevel) record->AddLevel(nowMap);
-    if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
-    targets.clear();
-    curFloorInfos.clear();
-    newFloorInfos.clear();
+RecordPlayer PlayerManager::ForRecord() const {
+    return {nowMap, node(), nowX, nowY};
 }
 
-void PlayerManager::ExecuteTreeCommand(Node* target, const FloorInfo& curFloorInfo,
-                                       const FloorInfo& newFloorInfo) {
-    auto record = std::make_shared<TransformCommand>();
-    record->SetOwnMap(nowMap);
-    record->GetPlayerInfo(nowX, nowY);
-    record->AddStanding(recorder.standing);
-    record->AddTarget(node(), node()->localPosition(), node()->localEulerAngles());
-    if (target) record->AddTarget(target, target->localPosition(), target->localEulerAngles());
-    record->AddFloorInfo(curFloorInfo, newFloorInfo);
-    if (auto* commands = CommandManager::Instance()) commands->ExecuteCommand(record);
+void PlayerManager::ExecuteTreeCommand(MoveContext& context, bool isSwitchLevel) {
+    context.Record().Finish(ForRecord(), raftEffects, isSwitchLevel);
+}
+
+void PlayerManager::ExecuteTreeCommand(const MoveContext& context, Node* target,
+                                       const FloorInfo& curFloorInfo, const FloorInfo& newFloorInfo) {
+    context.Record().FinishOne(ForRecord(), target, curFloorInfo, newFloorInfo);
 }
 
 }  // namespace dw

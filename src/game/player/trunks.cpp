@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/tween/tweens.h"
 #include "game/board/map_controller.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 #include "game/player/trunk_axis.h"
@@ -15,9 +16,10 @@ namespace {
 
 // Gathers the pushed trunk for the move's record. Standing a trunk up re-seats its pivot at the
 // far end, which turns the log inside the pivot; undo must turn the log back as well.
-void GatherTrunk(PlayerManager& pm, Node* axis, const FloorInfo& cell, const FloorInfo& beyond) {
-    pm.SetFloorInfoCommand(axis, cell, beyond);
-    if (Node* body = axis->FindChild("shugan1")) pm.targets.push_back(body);
+void GatherTrunk(PlayerManager& pm, MoveContext& context, Node* axis, const FloorInfo& cell,
+                 const FloorInfo& beyond) {
+    pm.SetFloorInfoCommand(context, axis, cell, beyond);
+    if (Node* body = axis->FindChild("shugan1")) context.Record().AddNode(body);
 }
 
 // One push of a one-cell log lying on the ground or across a stump.
@@ -33,34 +35,34 @@ struct LogPush {
 
 // Pushed across its length the log rolls away, or is held and only bumps; from a raft the raft
 // pushes off it.
-void PushAcross(PlayerManager& pm, const LogPush& push) {
+void PushAcross(PlayerManager& pm, MoveContext& context, const LogPush& push) {
     const FloorType ahead = push.next.Type;
     if (TraitsOf(ahead).blocksRollAcross || push.axis.Crossing(ahead)) {
-        if (pm.isRaft) pm.PushRaft();
+        if (pm.isRaft) pm.PushRaft(context);
         pm.SwitchAnimation("Chop", 0);
-        pm.HorizontalObstacle(push.pivot, 0);
+        pm.HorizontalObstacle(context, push.pivot, 0);
     } else if (push.axis.Parallel(ahead)) {
         // This trunk is held, and the one beside it rolls away.
-        if (pm.isRaft) pm.PushRaft();
+        if (pm.isRaft) pm.PushRaft(context);
         pm.SwitchAnimation("Chop", 0);
-        pm.HorizontalObstacle(push.pivot, 0);
-        pm.RollTrunk(push.next, 0);
+        pm.HorizontalObstacle(context, push.pivot, 0);
+        pm.RollTrunk(context, push.next, 0);
     } else if (push.axis.horizontal) {
         const FloorType before = push.pushedCell.Type;
-        pm.RollTrunk(push.pushedCell, 0);
+        pm.RollTrunk(context, push.pushedCell, 0);
         if (pm.isRaft) {
             pm.SwitchAnimation("Chop", 0);
-            pm.PushRaft();
+            pm.PushRaft(context);
         } else if (push.pushedCell.Type != before) {
-            pm.PlayerMove("Chop", push.moveY, false);
+            pm.PlayerMove(context, "Chop", push.moveY, false);
         } else {
             // A standing trunk right behind holds it in place: nowhere to step.
             pm.SwitchAnimation("Chop", 0);
         }
     } else {
         pm.SwitchAnimation("Chop", 0);
-        pm.RollTrunk(push.pushedCell, 0);
-        if (pm.isRaft) pm.PushRaft();
+        pm.RollTrunk(context, push.pushedCell, 0);
+        if (pm.isRaft) pm.PushRaft(context);
     }
 }
 
@@ -77,81 +79,79 @@ void TipOver(const LogPush& push, FloorType standing) {
 }
 
 // The crossing trunk rolls away first; this one stands up where it lay if it got clear.
-void StandUpPastCrossing(PlayerManager& pm, const LogPush& push) {
+void StandUpPastCrossing(PlayerManager& pm, MoveContext& context, const LogPush& push) {
     FloorInfo& crossing = push.next;
-    GatherTrunk(pm, push.pivot, push.pushedCell, crossing);
-    pm.RollTrunk(crossing, 0.1f);
-    const FloorType after = pm.GetTargetFloorType(2).Type;
+    GatherTrunk(pm, context, push.pivot, push.pushedCell, crossing);
+    pm.RollTrunk(context, crossing, 0.1f);
+    const FloorType after = pm.GetTargetFloorType(context, 2).Type;
     // The crossing trunk must have left its cell: a chain it started may roll on without it.
     const bool cleared = !push.axis.Crossing(crossing.Type);
     if (cleared && (after == FloorType::Water || after == FloorType::Normal)) {
-        pm.PlayerMove("PushLow", push.moveY, false);
-        pm.SetLiftTarget(push.trunk, 1, false);
+        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, FloorType::StandTrunk);
     } else {
-        pm.targets.clear();
-        pm.curFloorInfos.clear();
-        pm.newFloorInfos.clear();
+        context.Record().Discard();
         pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(push.pivot, 0);
+        pm.HorizontalObstacle(context, push.pivot, 0);
     }
 }
 
 // Pushed along its length the log tips over its far end onto what lies beyond.
-void PushAlong(PlayerManager& pm, const LogPush& push) {
+void PushAlong(PlayerManager& pm, MoveContext& context, const LogPush& push) {
     const FloorType beyond = push.next.Type;
     if (beyond == FloorType::Water) {
         // The trunk tips into the water and floats there for good.
-        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
-        pm.ExecuteTreeCommand(false);
-        pm.SetLiftTarget(push.trunk, 1, false);
+        GatherTrunk(pm, context, push.pivot, push.pushedCell, push.next);
+        pm.ExecuteTreeCommand(context, false);
+        pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, push.axis.Floating());
-        pm.PlayerMove("PushLow", push.moveY, false);
+        pm.PlayerMove(context, "PushLow", push.moveY, false);
     } else if (beyond == FloorType::Stump) {
-        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
-        pm.ExecuteTreeCommand(false);
-        pm.PlayerMove("PushLow", push.moveY, false);
-        pm.SetLiftTarget(push.trunk, 1, false);
+        GatherTrunk(pm, context, push.pivot, push.pushedCell, push.next);
+        pm.ExecuteTreeCommand(context, false);
+        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, FloorType::StandStumpTrunk);
     } else if (TraitsOf(beyond).floatingLog) {
         // The trunk joins the floating one into a raft.
         Node* floating = push.next.Target ? push.next.Target->FindChild("CentralAxis") : nullptr;
-        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
-        if (floating) pm.targets.push_back(floating);
-        pm.SetLiftRaft(push.trunk, push.next, false);
+        GatherTrunk(pm, context, push.pivot, push.pushedCell, push.next);
+        if (floating) context.Record().AddNode(floating);
+        pm.SetLiftRaft(context, push.trunk, push.next, false);
         push.next.Type = FloorType::Raft;
         push.pushedCell.Type = push.remainder;
-        pm.PlayerMove("PushLow", push.moveY, false);
+        pm.PlayerMove(context, "PushLow", push.moveY, false);
     } else if (push.axis.Crossing(beyond)) {
-        StandUpPastCrossing(pm, push);
+        StandUpPastCrossing(pm, context, push);
     } else if (TraitsOf(beyond).blocksStandUp || push.axis.Parallel(beyond)) {
         pm.SwitchAnimation("PushLow", 0);
-        pm.HorizontalObstacle(push.pivot, 0);
+        pm.HorizontalObstacle(context, push.pivot, 0);
     } else {
         // The trunk is tipped up on its far end and stands on the next cell.
         pm.GetItems(push.next);
-        GatherTrunk(pm, push.pivot, push.pushedCell, push.next);
-        pm.ExecuteTreeCommand(false);
-        pm.PlayerMove("PushLow", push.moveY, false);
-        pm.SetLiftTarget(push.trunk, 1, false);
+        GatherTrunk(pm, context, push.pivot, push.pushedCell, push.next);
+        pm.ExecuteTreeCommand(context, false);
+        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, FloorType::StandTrunk);
     }
 }
 
-void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
+void MoveLyingTrunk(PlayerManager& pm, MoveContext& context, TrunkAxis axis) {
     FloorInfo* pushed = nullptr;
-    Node* pivot = PushedTrunkPivot(pm, "trunk", &pushed);
+    Node* pivot = PushedTrunkPivot(context, "trunk", &pushed);
     if (!pivot) return;
     FloorInfo& pushedCell = *pushed;
-    const bool along = axis.Along(pm.playerDirection);
+    const bool along = axis.Along(context.direction);
     const bool onStump = pushedCell.Type == axis.OnStump();
 
     PlaySound(Sound::MoveTrunk);
 
     // From a stump the player steps up onto a trunk lying ahead.
-    if (pm.isStump && along) return ClimbFromStump(pm, onStump ? 0.75f : 0.9f);
+    if (pm.isStump && along) return ClimbFromStump(pm, context, onStump ? 0.75f : 0.9f);
 
-    FloorInfo& next = pm.GetTargetFloorType(1);
+    FloorInfo& next = pm.GetTargetFloorType(context, 1);
     if (next.Type != FloorType::Stump) pm.isStump = false;
     const LogPush push{pushedCell,
                        next,
@@ -161,38 +161,38 @@ void MoveLyingTrunk(PlayerManager& pm, TrunkAxis axis) {
                        onStump ? 0.75f : 0.5f,
                        onStump ? FloorType::Stump : FloorType::Normal};
     if (!along) {
-        PushAcross(pm, push);
+        PushAcross(pm, context, push);
     } else if (pm.isRaft) {
         pm.SwitchAnimation("Chop", 0);
-        pm.PushRaft();
+        pm.PushRaft(context);
     } else {
-        PushAlong(pm, push);
+        PushAlong(pm, context, push);
     }
 }
 
 }  // namespace
 
-void PlayerManager::MoveHorizontalTrunk() {
-    MoveLyingTrunk(*this, TrunkAxis{true});
+void PlayerManager::MoveHorizontalTrunk(MoveContext& context) {
+    MoveLyingTrunk(*this, context, TrunkAxis{true});
 }
 
-void PlayerManager::MoveVerticalTrunk() {
-    MoveLyingTrunk(*this, TrunkAxis{false});
+void PlayerManager::MoveVerticalTrunk(MoveContext& context) {
+    MoveLyingTrunk(*this, context, TrunkAxis{false});
 }
 
-void PlayerManager::MoveStump() {
+void PlayerManager::MoveStump(MoveContext& context) {
     isHorizontalWaterTrunk = isVerticalWaterTrunk = isTrunk = isRaft = false;
     isStump = true;
-    ExecutePlayerCommand(node());
-    PlayerMove("JumpUp", 0.75f, false);
+    ExecutePlayerCommand(context, node());
+    PlayerMove(context, "JumpUp", 0.75f, false);
     SaveLevelAnim(0.5f);
     PlaySound(Sound::PlayerMove);
 }
 
-void PlayerManager::HorizontalObstacle(Node* target, float delay) {
+void PlayerManager::HorizontalObstacle(const MoveContext& context, Node* target, float delay) {
     if (!target) return;
     if (!nowTrunkAnim) nowTrunkAnim = NewSequence();
-    nowTrunkAnim->Insert(delay, DoLocalMove(target, GetMoveObstaclePosition(), 0.15)
+    nowTrunkAnim->Insert(delay, DoLocalMove(target, GetMoveObstaclePosition(context.direction), 0.15)
                                     ->SetRelative()
                                     ->SetEase(Ease::Linear)
                                     ->SetLoops(2, LoopType::Yoyo));

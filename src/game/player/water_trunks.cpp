@@ -3,6 +3,7 @@
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/board/map_controller.h"
+#include "game/player/move_context.h"
 #include "game/player/player_manager.h"
 #include "game/player/sounds.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 // A push along the rows lays a trunk along the rows (Vertical), one along the columns
 // (Horizontal); this is the floating form of that rule.
-FloorType GetWaterTrunkDirection(PlayerDirection d) {
-    switch (d) {
+FloorType GetWaterTrunkDirection(PlayerDirection direction) {
+    switch (direction) {
         case PlayerDirection::Top:
         case PlayerDirection::Down:
             return FloorType::VerticalWaterTrunk;
@@ -27,8 +28,8 @@ FloorType GetWaterTrunkDirection(PlayerDirection d) {
 }
 
 // The floating trunk carries the player only along its length; across it would roll over.
-void StepOntoWaterTrunk(PlayerManager& pm, FloorType trunk) {
-    if (GetWaterTrunkDirection(pm.playerDirection) != trunk) {
+void StepOntoWaterTrunk(PlayerManager& pm, const MoveContext& context, FloorType trunk) {
+    if (GetWaterTrunkDirection(context.direction) != trunk) {
         pm.SwitchAnimation("LookOverEdge", 0);
         return;
     }
@@ -38,50 +39,51 @@ void StepOntoWaterTrunk(PlayerManager& pm, FloorType trunk) {
     pm.isRaft = false;
     pm.isStump = false;
     pm.isTrunk = false;
-    pm.ExecutePlayerCommand(pm.node());
-    pm.PlayerMove("JumpUp", 0.5f, false);
+    pm.ExecutePlayerCommand(context, pm.node());
+    pm.PlayerMove(context, "JumpUp", 0.5f, false);
     pm.SaveLevelAnim(0.5f);
 }
 
 // The arrival's numbers for one push direction.
 struct Arrival {
-    float s = 0;              // one cell along the push
-    float e = 0;              // how far the arriving trunk settles to the side
+    float along = 0;          // one cell along the push
+    float aside = 0;          // how far the arriving trunk settles to the side
     Vec3 effectOffset{0.0f};  // where the ripple sits from its trunk, in the world
     Vec3 turn{0.0f};          // the quarter turn of a floating trunk lying across the push
     Vec3 turnOffset{0.0f};    // and the shift that keeps its middle on the cell while it turns
 };
 
-// c and d depend on how the floating trunk's pivot lies (the engine's angles, 0 to 360), so that
-// its turn keeps it on its cell whichever way it fell.
-Arrival ArrivalFor(PlayerDirection d, const Vec3& pivotEuler, float h) {
-    const float c = pivotEuler.x > 0.0f && pivotEuler.x < 180.0f ? 1.0f : -1.0f;
-    const float dz = pivotEuler.z > 0.0f && pivotEuler.z < 180.0f ? -1.0f : 1.0f;
-    Arrival a;
-    switch (d) {
+// The signs depend on how the floating trunk's pivot lies (the engine's angles, 0 to 360), so
+// that its turn keeps it on its cell whichever way it fell. `length` is a log's length.
+Arrival ArrivalFor(PlayerDirection direction, const Vec3& pivotEuler, float length) {
+    const float xSign = pivotEuler.x > 0.0f && pivotEuler.x < 180.0f ? 1.0f : -1.0f;
+    const float zSign = pivotEuler.z > 0.0f && pivotEuler.z < 180.0f ? -1.0f : 1.0f;
+    const float half = length / 2;
+    Arrival arrival;
+    switch (direction) {
         case PlayerDirection::Top:
-            a = {1, 0.2f, {-0.2f, 0.05f, 0}, {0, 90, 0}, {dz * h / 2 - 0.25f, 0, dz * h / 2}};
+            arrival = {1, 0.2f, {-0.2f, 0.05f, 0}, {0, 90, 0}, {zSign * half - 0.25f, 0, zSign * half}};
             break;
         case PlayerDirection::Down:
-            a = {-1, -0.2f, {0.2f, 0.05f, 0}, {0, -90, 0}, {dz * h / 2 + 0.25f, 0, -dz * h / 2}};
+            arrival = {-1, -0.2f, {0.2f, 0.05f, 0}, {0, -90, 0}, {zSign * half + 0.25f, 0, -zSign * half}};
             break;
         case PlayerDirection::Left:
-            a = {-1, 0.2f, {0, 0.05f, -0.2f}, {0, 0, 90}, {h / 2, 0, c * h / 2 - 0.25f}};
+            arrival = {-1, 0.2f, {0, 0.05f, -0.2f}, {0, 0, 90}, {half, 0, xSign * half - 0.25f}};
             break;
         case PlayerDirection::Right:
-            a = {1, -0.2f, {0, 0.05f, 0.2f}, {0, 0, -90}, {-h / 2, 0, c * h / 2 + 0.25f}};
+            arrival = {1, -0.2f, {0, 0.05f, 0.2f}, {0, 0, -90}, {-half, 0, xSign * half + 0.25f}};
             break;
         case PlayerDirection::Stop:
             break;
     }
-    return a;
+    return arrival;
 }
 
 // A relative move along one local axis (0 x, 2 z), so that tweens of the other axes of the same
 // node (the sinking and surfacing in y) run beside it untouched.
 TweenPtr MoveLocalAxis(Node* node, int axis, float by, double duration) {
-    TweenPtr t = axis == 0 ? DoLocalMoveX(node, by, duration) : DoLocalMoveZ(node, by, duration);
-    return t->SetRelative()->SetEase(Ease::Linear);
+    TweenPtr tween = axis == 0 ? DoLocalMoveX(node, by, duration) : DoLocalMoveZ(node, by, duration);
+    return tween->SetRelative()->SetEase(Ease::Linear);
 }
 
 // A turn by `euler` on top of the rotation the node has when the turn starts, about the world's
@@ -92,8 +94,8 @@ TweenPtr TurnBy(Node* node, const Vec3& euler, double duration, bool worldAxes) 
         *start = worldAxes ? node->rotation() : node->localRotation();
         return 0.0f;
     };
-    auto set = [node, start, euler, worldAxes](const float& t) {
-        const Quat by = QuatFromEuler(euler * t);
+    auto set = [node, start, euler, worldAxes](const float& progress) {
+        const Quat by = QuatFromEuler(euler * progress);
         if (worldAxes)
             node->SetRotation(glm::normalize(by * *start));
         else
@@ -106,8 +108,8 @@ TweenPtr TurnBy(Node* node, const Vec3& euler, double duration, bool worldAxes) 
 // for Y.
 Node* ChildOnLine(Node* parent, bool rows, int index) {
     for (const auto& child : parent->children()) {
-        const auto* f = child->GetComponent<FloorController>();
-        if (f && (rows ? f->x : f->y) == index) return child.get();
+        const auto* cell = child->GetComponent<FloorController>();
+        if (cell && (rows ? cell->x : cell->y) == index) return child.get();
     }
     return nullptr;
 }
@@ -116,112 +118,146 @@ void Gather(std::vector<Node*>& list, Node* node) {
     if (node) list.push_back(node);
 }
 
+// One arrival of a trunk on a floating one, as its steps need it.
+struct WaterArrival {
+    Node* arriving;  // the arriving trunk's pivot (or half)
+    Node* pivot;     // the floating trunk's pivot
+    SequencePtr sequence;
+    Arrival numbers;
+    bool alongRows;  // the push runs along the rows
+    int axisAlong;   // the local axis of the push: 2 (z) along the rows, else 0 (x)
+    int axisAside;   // the other one
+    int beyond;      // one cell along the push from the target, on the push's axis
+    bool isBig;
+};
+
+// The part of the arriving trunk that comes to lie beside the floating one, and the ripples it
+// shows once settled; gathered for the record.
+Node* SettlingPart(MoveRecorder& recorder, const WaterArrival& arrival, std::vector<Node*>& effects) {
+    Node* arriving = arrival.arriving;
+    if (arriving->childCount() >= 2 && arrival.isBig) {
+        for (const auto& half : arriving->children()) {
+            recorder.AddNode(half.get());
+            if (Node* fx = half->FindChild("Effects")) effects.push_back(fx);
+        }
+        return arriving;
+    }
+    if (arriving->childCount() >= 2) {
+        Node* landing = ChildOnLine(arriving, arrival.alongRows, arrival.beyond);
+        if (landing) {
+            recorder.AddNode(landing);
+            Gather(effects, landing->FindChild("Effects"));
+        }
+        return landing;
+    }
+    Gather(effects, arriving->FindChild("shugan1") ? arriving->Find("shugan1/Effects")
+                                                   : arriving->FindChild("Effects"));
+    return arriving;
+}
+
+// The arriving part settles beside the floating trunk, then becomes part of it and its ripples show.
+void SettleBeside(const WaterArrival& arrival, Node* landing, std::vector<Node*> effects) {
+    arrival.sequence->Insert(0.7, MoveLocalAxis(landing, arrival.axisAside, arrival.numbers.aside, 0.2));
+    const Vec3 effectEuler = arrival.alongRows ? Vec3(0, 90, 0) : Vec3(0.0f);
+    const Vec3 offset = arrival.numbers.effectOffset;
+    Node* pivot = arrival.pivot;
+    DoScale(arrival.arriving, arrival.arriving->localScale(), 0.2)
+        ->SetDelay(1.0)
+        ->SetEase(Ease::Linear)
+        ->SetId(1)
+        ->OnComplete([landing, pivot, effects = std::move(effects), effectEuler, offset] {
+            if (landing->isDestroyed() || pivot->isDestroyed()) return;
+            landing->SetParent(pivot, true);
+            for (Node* fx : effects) {
+                if (fx->isDestroyed()) continue;
+                fx->SetEulerAngles(effectEuler);
+                fx->SetPosition(fx->position() + offset);
+                fx->SetActive(true);
+            }
+        });
+}
+
+// The floating trunk makes room: lying the same way it moves aside; lying across it turns a
+// quarter under water (one half of a big one) and comes up beside the arriving trunk. Returns
+// the node that moves, for the record.
+Node* MakeRoom(const WaterArrival& arrival, FloorType floatingType, int targetX, int targetY,
+               float logWidth) {
+    Node* pivot = arrival.pivot;
+    const Arrival& a = arrival.numbers;
+    const SequencePtr& seq = arrival.sequence;
+    const FloorType lyingAlong =
+        arrival.alongRows ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
+    if (floatingType == lyingAlong) {
+        Node* mover = pivot;
+        if (pivot->childCount() >= 2 && !arrival.isBig)
+            if (Node* half = ChildOnLine(pivot, arrival.alongRows, arrival.beyond)) mover = half;
+        seq->Insert(0.3, MoveLocalAxis(mover, arrival.axisAside, -a.aside, 0.2));
+        return mover;
+    }
+    if (pivot->childCount() >= 2) {
+        Node* half = ChildOnLine(pivot, !arrival.alongRows, arrival.alongRows ? targetY : targetX);
+        if (!half) return pivot;
+        const Vec3 turn = arrival.alongRows ? Vec3(90.0f * a.along, 0, 0) : a.turn;
+        seq->Insert(0.3, DoMoveY(half, -0.5f, 0.3)->SetEase(Ease::Linear));
+        seq->Insert(0.4, TurnBy(half, turn, 0.2, false));
+        seq->Insert(0.4, (arrival.alongRows ? DoMoveX(half, -a.aside, 0.2) : DoMoveZ(half, -a.aside, 0.2))
+                             ->SetRelative()
+                             ->SetEase(Ease::Linear));
+        seq->Insert(0.6, DoMoveY(half, logWidth, 0.2)->SetEase(Ease::Linear));
+        return half;
+    }
+    seq->Insert(0.3, DoLocalMoveY(pivot, -1.0f, 0.3)->SetEase(Ease::Linear));
+    seq->Insert(0.4, TurnBy(pivot, a.turn, 0.2, arrival.alongRows));
+    seq->Insert(0.4, MoveLocalAxis(pivot, 0, a.turnOffset.x, 0.2));
+    seq->Insert(0.4, MoveLocalAxis(pivot, 2, a.turnOffset.z, 0.2));
+    seq->Insert(0.6, DoLocalMoveY(pivot, -0.25f, 0.2)->SetEase(Ease::Linear));
+    return pivot;
+}
+
 }  // namespace
 
-void PlayerManager::MoveHorizontalWaterTrunk() {
-    StepOntoWaterTrunk(*this, FloorType::HorizontalWaterTrunk);
+void PlayerManager::MoveHorizontalWaterTrunk(MoveContext& context) {
+    StepOntoWaterTrunk(*this, context, FloorType::HorizontalWaterTrunk);
 }
 
-void PlayerManager::MoveVerticalWaterTrunk() {
-    StepOntoWaterTrunk(*this, FloorType::VerticalWaterTrunk);
+void PlayerManager::MoveVerticalWaterTrunk(MoveContext& context) {
+    StepOntoWaterTrunk(*this, context, FloorType::VerticalWaterTrunk);
 }
 
-void PlayerManager::SetWaterTrunkRotateAnim(Node* nowTrunkInfo, FloorInfo& targetInfo, RollTrunkType type,
-                                            bool moveAnim, bool isBig) {
+void PlayerManager::SetWaterTrunkRotateAnim(MoveContext& context, Node* nowTrunkInfo, FloorInfo& targetInfo,
+                                            RollTrunkType type, bool moveAnim, bool isBig) {
+    MoveRecorder& recorder = context.Record();
     Node* pivot = targetInfo.DefaultTarget ? targetInfo.DefaultTarget->FindChild("CentralAxis") : nullptr;
     if (type != RollTrunkType::X && type != RollTrunkType::Y) {
-        Gather(targets, pivot);
+        recorder.AddNode(pivot);
         return;
     }
     if (!pivot || !nowTrunkInfo) return;
     const bool alongRows = type == RollTrunkType::X;
-    const int axisA = alongRows ? 2 : 0;
-    const int axisB = alongRows ? 0 : 2;
-    const Arrival a = ArrivalFor(playerDirection, pivot->localEulerAngles(), trunkHeight);
-    // A cell one step along the push from the target, on the push's axis.
-    const int beyond = (alongRows ? tempX : tempY) + static_cast<int>(a.s);
-
+    const Arrival numbers = ArrivalFor(context.direction, pivot->localEulerAngles(), trunkHeight);
     // The arrival carries the lift's id, so that the next trunk move or an undo brings it to its
     // end (join included) before it records or restores anything.
     SequencePtr seq = NewSequence();
     seq->SetId(1);
+    const WaterArrival arrival{
+        nowTrunkInfo,
+        pivot,
+        seq,
+        numbers,
+        alongRows,
+        alongRows ? 2 : 0,
+        alongRows ? 0 : 2,
+        (alongRows ? context.targetX : context.targetY) + static_cast<int>(numbers.along),
+        isBig};
 
-    if (moveAnim) seq->Insert(0.0, MoveLocalAxis(nowTrunkInfo, axisA, a.s, 0.7));
+    if (moveAnim) seq->Insert(0.0, MoveLocalAxis(nowTrunkInfo, arrival.axisAlong, numbers.along, 0.7));
 
-    // The arriving trunk settles beside the floating one.
-    Node* landing = nullptr;
     std::vector<Node*> effects;
-    if (nowTrunkInfo->childCount() >= 2 && isBig) {
-        for (const auto& half : nowTrunkInfo->children()) {
-            targets.push_back(half.get());
-            if (Node* fx = half->FindChild("Effects")) effects.push_back(fx);
-        }
-        landing = nowTrunkInfo;
-    } else if (nowTrunkInfo->childCount() >= 2) {
-        landing = ChildOnLine(nowTrunkInfo, alongRows, beyond);
-        if (landing) {
-            targets.push_back(landing);
-            Gather(effects, landing->FindChild("Effects"));
-        }
-    } else {
-        Gather(effects, nowTrunkInfo->FindChild("shugan1") ? nowTrunkInfo->Find("shugan1/Effects")
-                                                           : nowTrunkInfo->FindChild("Effects"));
-        landing = nowTrunkInfo;
-    }
+    Node* landing = SettlingPart(recorder, arrival, effects);
     for (Node* fx : effects) raftEffects.push_back(fx);
-    if (landing) {
-        seq->Insert(0.7, MoveLocalAxis(landing, axisB, a.e, 0.2));
-        // Settled: it becomes part of the floating trunk and its ripples show.
-        const Vec3 effectEuler = alongRows ? Vec3(0, 90, 0) : Vec3(0.0f);
-        const Vec3 offset = a.effectOffset;
-        DoScale(nowTrunkInfo, nowTrunkInfo->localScale(), 0.2)
-            ->SetDelay(1.0)
-            ->SetEase(Ease::Linear)
-            ->SetId(1)
-            ->OnComplete([landing, pivot, effects, effectEuler, offset] {
-                if (landing->isDestroyed() || pivot->isDestroyed()) return;
-                landing->SetParent(pivot, true);
-                for (Node* fx : effects) {
-                    if (fx->isDestroyed()) continue;
-                    fx->SetEulerAngles(effectEuler);
-                    fx->SetPosition(fx->position() + offset);
-                    fx->SetActive(true);
-                }
-            });
-    }
+    if (landing) SettleBeside(arrival, landing, effects);
 
-    const FloorType lyingAlong = alongRows ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
-    if (targetInfo.DefaultType == lyingAlong) {
-        // Lying the same way, the floating trunk only moves aside.
-        Node* mover = pivot;
-        if (pivot->childCount() >= 2 && !isBig)
-            if (Node* half = ChildOnLine(pivot, alongRows, beyond)) mover = half;
-        seq->Insert(0.3, MoveLocalAxis(mover, axisB, -a.e, 0.2));
-        targets.push_back(mover);
-    } else if (pivot->childCount() >= 2) {
-        // One half of a big floating trunk dips under, turns a quarter and comes up beside it.
-        Node* half = ChildOnLine(pivot, !alongRows, alongRows ? tempY : tempX);
-        if (half) {
-            const Vec3 turn = alongRows ? Vec3(90.0f * a.s, 0, 0) : a.turn;
-            seq->Insert(0.3, DoMoveY(half, -0.5f, 0.3)->SetEase(Ease::Linear));
-            seq->Insert(0.4, TurnBy(half, turn, 0.2, false));
-            seq->Insert(0.4, (alongRows ? DoMoveX(half, -a.e, 0.2) : DoMoveZ(half, -a.e, 0.2))
-                                 ->SetRelative()
-                                 ->SetEase(Ease::Linear));
-            seq->Insert(0.6, DoMoveY(half, trunkWidth, 0.2)->SetEase(Ease::Linear));
-            targets.push_back(half);
-        } else {
-            targets.push_back(pivot);
-        }
-    } else {
-        // A one-cell floating trunk dips under, turns a quarter and floats up again.
-        seq->Insert(0.3, DoLocalMoveY(pivot, -1.0f, 0.3)->SetEase(Ease::Linear));
-        seq->Insert(0.4, TurnBy(pivot, a.turn, 0.2, alongRows));
-        seq->Insert(0.4, MoveLocalAxis(pivot, 0, a.turnOffset.x, 0.2));
-        seq->Insert(0.4, MoveLocalAxis(pivot, 2, a.turnOffset.z, 0.2));
-        seq->Insert(0.6, DoLocalMoveY(pivot, -0.25f, 0.2)->SetEase(Ease::Linear));
-        targets.push_back(pivot);
-    }
+    recorder.AddNode(MakeRoom(arrival, targetInfo.DefaultType, context.targetX, context.targetY, trunkWidth));
 }
 
 }  // namespace dw

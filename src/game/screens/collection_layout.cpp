@@ -9,8 +9,10 @@
 #include "game/scenes/template_store.h"
 #include "game/screens/grid_layout.h"
 #include "game/screens/hud_layout.h"
+#include "game/screens/hud_style.h"
 #include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -48,11 +50,13 @@ constexpr int kSkins = 5;
 constexpr int kStories = 3;
 constexpr int kRecipeLines = 4;  // the longest recipe has three
 constexpr int kRewardSlots = 8;
+// The widest panel: a 4:3 screen is 1440 canvas units wide.
+constexpr float kRewardWidth = 1320.0f;
 
 using namespace ui_kit;
 
 const Color kAction = kSea;
-const Color kGlow{1.0f, 0.86f, 0.45f, 0.55f};
+const Color kGlow{1.0f, 0.86f, 0.45f, 1.0f};
 const Color kBannerBack{0.12f, 0.16f, 0.22f, 0.90f};
 const Color kInkSoft{0.45f, 0.33f, 0.22f, 1.0f};
 
@@ -65,6 +69,13 @@ Color Faded(Color c, float alpha) {
 Node* At(Node* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
     Node* n = parent->CreateChild(name);
     Place(n, anchor, position, size);
+    return n;
+}
+
+// Like At, on the mirrored side for right-to-left reading.
+Node* AtReadingSide(Node* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
+    Node* n = At(parent, name, anchor, position, size);
+    MirrorsForReading(n);
     return n;
 }
 
@@ -121,27 +132,32 @@ void FillIconLists(MenuManager* menu) {
 void BuildBanner(Node* root, MenuManager* menu) {
     Node* banner = At(root, collection_paths::kBanner, kTop, Vec2(0, 300), Vec2(760, 150));
     MakeButton(banner, kBannerBack)->onClick.AddListener([menu] { menu->SkipAnim(); });
-    Picture(At(banner, "Icon", Vec2(0, 0.5f), Vec2(95, 0), Vec2(124, 124)));
+    Picture(AtReadingSide(banner, "Icon", Vec2(0, 0.5f), Vec2(95, 0), Vec2(124, 124)));
     // 180 in from the left (past the icon), 30 from the right.
     Node* text = Cover(banner, "Text");
     text->GetComponent<RectTransform>()->SetSizeDelta(Vec2(-210, -20));
     text->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(75, 0));
+    MirrorsForReading(text);
     Write(text, "", 38, kInkLight);
     banner->SetActive(false);
     menu->getItems = banner;
 }
 
-// The box panel rests below the screen and slides up to the middle; a tap on it closes it.
+// The box panel rests below the screen and slides up to the middle. Its close control, or a
+// tap anywhere on it, closes it.
 void BuildBoxTip(Node* root, MenuManager* menu, const LanguageData& texts) {
     Node* panel = At(root, collection_paths::kBoxTip, kCentre, Vec2(0, -1100), Vec2(780, 560));
     MakeButton(panel, kPanel);
     Node* band = At(panel, "TitleBand", kTop, Vec2(0, -55), Vec2(780, 110));
     Panel(band, kWoodDark, false);
     Label(band, "Title", texts.boxTitle, 48, kInkLight);
+    CloseButton(panel)->GetComponent<Button>()->onClick.AddListener([menu] { menu->CloseBoxTip(); });
 
     Node* unused = Cover(panel, "Unused");
-    Picture(At(unused, "KeyIcon", kCentre, Vec2(-90, 20), Vec2(150, 150)), collection_sprites::Item(1));
-    Count(At(unused, "KeyNum", kCentre, Vec2(70, 20), Vec2(200, 110)), "0/1", 64);
+    Well(At(unused, "Well", kCentre, Vec2(0, 20), Vec2(520, 190)), kCard);
+    Picture(AtReadingSide(unused, "KeyIcon", kCentre, Vec2(-90, 20), Vec2(150, 150)),
+            collection_sprites::Item(1));
+    Count(AtReadingSide(unused, "KeyNum", kCentre, Vec2(70, 20), Vec2(200, 110)), "0/1", 64);
     Button* open = ActionButton(unused, "Open", Vec2(0, 95), texts.open);
     SetUsable(open, false);
     open->onClick.AddListener([menu] { menu->UseKeyOpenBox(); });
@@ -158,29 +174,37 @@ void BuildBoxTip(Node* root, MenuManager* menu, const LanguageData& texts) {
 
 // The reward panel: the prize, the six material stacks, and a skin when one is drawn.
 void BuildReward(Node* root, MenuManager* menu, const LanguageData& texts) {
-    Node* panel = At(root, collection_paths::kReward, kCentre, Vec2(0, -1200), Vec2(1920, 1080));
-    Fill(panel, Color(0.05f, 0.07f, 0.10f, 0.45f));  // holds taps off the world
-    Node* content = At(panel, "Content", kCentre, Vec2(0, 0), Vec2(1400, 620));
+    // The backdrop covers the whole screen, whatever its shape, and holds taps off the world.
+    Node* panel = Cover(root, collection_paths::kReward);
+    panel->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -1200));
+    Fill(panel, Color(0.05f, 0.07f, 0.10f, 0.45f));
+    Node* content = At(panel, "Content", kCentre, Vec2(0, 0), Vec2(kRewardWidth, 620));
     Panel(content, kPanel);
-    Node* band = At(content, "TitleBand", kTop, Vec2(0, -55), Vec2(1400, 110));
+    Node* band = At(content, "TitleBand", kTop, Vec2(0, -55), Vec2(kRewardWidth, 110));
     Panel(band, kWoodDark, false);
     Label(band, "Title", texts.boxTitle, 48, kInkLight);
 
-    Node* list = At(content, "ArticleList", kCentre, Vec2(0, 10), Vec2(1296, 150));
+    constexpr float kSlot = 140.0f, kGap = 14.0f;
+    Well(At(content, "Well", kCentre, Vec2(0, 10), Vec2(kRewardSlots * (kSlot + kGap) + 30, kSlot + 44)),
+         kCard);
+    Node* list = At(content, "ArticleList", kCentre, Vec2(0, 10),
+                    Vec2(kRewardSlots * kSlot + (kRewardSlots - 1) * kGap, kSlot));
     auto* grid = list->AddComponent<GridLayout>();
-    grid->cellSize = Vec2(150, 150);
-    grid->spacing = Vec2(14, 20);
+    grid->cellSize = Vec2(kSlot, kSlot);
+    grid->spacing = Vec2(kGap, 20);
     grid->columns = kRewardSlots;
     static constexpr ArticleType kMaterials[] = {ArticleType::OakWood,      ArticleType::BirchWood,
                                                  ArticleType::WhiteCrystal, ArticleType::YellowCrystal,
                                                  ArticleType::RedCrystal,   ArticleType::Wool};
     for (int i = 0; i < kRewardSlots; ++i) {
-        Node* slot = At(list, ("Slot" + std::to_string(i)).c_str(), Vec2(0, 1), Vec2(0), Vec2(150, 150));
+        Node* slot = At(list, ("Slot" + std::to_string(i)).c_str(), Vec2(0, 1), Vec2(0), Vec2(kSlot, kSlot));
         // The prize and the skin stand out on a warm ground.
-        Fill(slot, i == 0 || i == kRewardSlots - 1 ? kGlow : kCard, false);
-        Picture(At(slot, "Icon", kCentre, Vec2(0, 8), Vec2(120, 120)));
+        Panel(slot, i == 0 || i == kRewardSlots - 1 ? kGlow : kCard, false);
+        Picture(At(slot, "Icon", kCentre, Vec2(0, 6), Vec2(110, 110)));
         if (i >= 1 && i <= 6) {
-            Count(At(slot, "Num", Vec2(1, 0), Vec2(-34, 22), Vec2(90, 44)), "", 32, TextAnchor::MiddleRight);
+            Node* num = At(slot, "Num", Vec2(1, 0), Vec2(-34, 24), Vec2(90, 44));
+            Count(num, "", 32, TextAnchor::MiddleRight);
+            MirrorsForReading(num, true);
             slot->AddComponent<ArticleController>()->id = kMaterials[i - 1];
         }
         slot->SetActive(false);
@@ -200,7 +224,9 @@ const Template* AuthorRowTemplate(TemplateStore& store) {
     n->AddComponent<RectTransform>()->SetSizeDelta(Vec2(130, 130));
     MakeButton(n, kCard);
     Picture(At(n, "Icon", kCentre, Vec2(0, 6), Vec2(104, 104)));
-    Count(At(n, "Held", Vec2(1, 0), Vec2(-36, 20), Vec2(80, 40)), "x0", 28, TextAnchor::MiddleRight);
+    Node* held = At(n, "Held", Vec2(1, 0), Vec2(-36, 20), Vec2(80, 40));
+    Count(held, "x0", 28, TextAnchor::MiddleRight);
+    MirrorsForReading(held, true);
     return row;
 }
 
@@ -209,15 +235,11 @@ void BuildMakeDone(Node* screen, BagManager* bag, const LanguageData& texts) {
     Fill(Cover(done, "Mask"), kBackdrop);
     Node* content = At(done, "Content", kCentre, Vec2(0), Vec2(900, 860));
     content->SetLocalScale(Vec3(0.0f));
-    // Rays behind the picture: four long bars crossed, turned as one.
-    Node* light = At(content, "Light", kCentre, Vec2(0, 90), Vec2(10, 10));
-    for (int i = 0; i < 4; ++i) {
-        Node* ray = At(light, ("Ray" + std::to_string(i)).c_str(), kCentre, Vec2(0), Vec2(760, 90));
-        ray->SetLocalEulerAngles(Vec3(0, 0, 45.0f * i));
-        Fill(ray, kGlow, false);
-    }
+    // A soft burst of light behind the picture, turned as one.
+    Node* light = At(content, "Light", kCentre, Vec2(0, 90), Vec2(820, 820));
+    Glyph(light, hud_sprites::kRays, Color(1.0f));
     Picture(At(content, "Icon", kCentre, Vec2(0, 90), Vec2(480, 480)));
-    Fill(At(content, "TextBack", kCentre, Vec2(0, -250), Vec2(880, 170)), kPanel, false);
+    Panel(At(content, "TextBack", kCentre, Vec2(0, -250), Vec2(900, 190)), kPanel, false);
     Write(At(content, "Text", kCentre, Vec2(0, -250), Vec2(860, 150)), "", 34, kInk);
     ActionButton(content, "Confirm", Vec2(0, 20), texts.confirm)->onClick.AddListener([bag] {
         bag->CloseMakeDesignDrawing();
@@ -226,9 +248,11 @@ void BuildMakeDone(Node* screen, BagManager* bag, const LanguageData& texts) {
     bag->makeDone = done;
 }
 
-// The bag screen: its rows on the left, the detail of the selected kind on the right.
+// The bag screen: its rows on the left, the detail of the selected kind on the right (the
+// other way round for right-to-left reading), or the word that it is empty over both.
 void BuildBag(Node* root, TemplateStore& store, const LanguageData& texts) {
-    ScreenFrame frame = BuildScreenFrame(root, collection_paths::kBag, Vec2(1560, 900));
+    constexpr float kBodyY = -55.0f;  // the middle of the panel below its title band
+    ScreenFrame frame = BuildScreenFrame(root, collection_paths::kBag, Vec2(1400, 900));
     auto* bag = frame.screen->AddComponent<BagManager>();
     bag->rowTemplate = AuthorRowTemplate(store);
     bag->mask = frame.mask;
@@ -237,37 +261,48 @@ void BuildBag(Node* root, TemplateStore& store, const LanguageData& texts) {
     frame.close->GetComponent<Button>()->onClick.AddListener([bag] { bag->CloseBagList(); });
     Node* content = frame.content;
 
-    Node* items = At(content, "Items", Vec2(0, 0.5f), Vec2(470, -50), Vec2(860, 740));
-    Fill(items, Faded(kCard, 0.45f), false);
-    Node* list = At(items, "List", kCentre, Vec2(0), Vec2(830, 710));
+    // Five rows of five hold every kind there is.
+    Node* items = AtReadingSide(content, "Items", Vec2(0, 0.5f), Vec2(400, kBodyY), Vec2(720, 740));
+    Well(items, kCard);
+    Node* list = At(items, "List", kCentre, Vec2(0), Vec2(690, 710));
     auto* grid = list->AddComponent<GridLayout>();
     grid->cellSize = Vec2(130, 130);
     grid->spacing = Vec2(10, 12);
-    grid->columns = 6;
+    grid->columns = 5;
     items->SetActive(false);
     bag->contentItems = items;
     bag->contentList = list;
 
-    Node* detail = At(content, "Detail", Vec2(1, 0.5f), Vec2(-345, -50), Vec2(600, 740));
-    bag->detailIcon = Picture(At(detail, "Icon", kTop, Vec2(0, -130), Vec2(220, 220)));
-    bag->detailTitle = Write(At(detail, "Title", kTop, Vec2(0, -285), Vec2(580, 70)), "", 44, kInk);
-    bag->detailDescription = Write(At(detail, "Description", kTop, Vec2(0, -470), Vec2(560, 280)), "", 32,
+    Node* detail = AtReadingSide(content, "Detail", Vec2(1, 0.5f), Vec2(-325, kBodyY), Vec2(570, 740));
+    bag->detailView = detail;
+    Well(At(detail, "IconWell", kTop, Vec2(0, -135), Vec2(250, 250)), kCard);
+    bag->detailIcon = Picture(At(detail, "Icon", kTop, Vec2(0, -135), Vec2(210, 210)));
+    bag->detailTitle = Write(At(detail, "Title", kTop, Vec2(0, -305), Vec2(560, 70)), "", 44, kInk);
+    bag->detailDescription = Write(At(detail, "Description", kTop, Vec2(0, -490), Vec2(550, 280)), "", 32,
                                    kInkSoft, TextAnchor::UpperCenter);
-    Node* recipe = At(detail, "Recipe", kTop, Vec2(0, -450), Vec2(560, 220));
+    Node* recipe = At(detail, "Recipe", kTop, Vec2(0, -465), Vec2(546, 210));
     auto* lines = recipe->AddComponent<GridLayout>();
-    lines->cellSize = Vec2(270, 100);
-    lines->spacing = Vec2(20, 10);
+    lines->cellSize = Vec2(265, 100);
+    lines->spacing = Vec2(16, 10);
     lines->columns = 2;
     for (int i = 0; i < kRecipeLines; ++i) {
-        Node* line = At(recipe, ("Line" + std::to_string(i)).c_str(), Vec2(0, 1), Vec2(0), Vec2(270, 100));
-        Fill(line, Faded(kCard, 0.8f), false);
-        Picture(At(line, "Icon", Vec2(0, 0.5f), Vec2(55, 0), Vec2(86, 86)));
-        Count(At(line, "Text", Vec2(1, 0.5f), Vec2(-80, 0), Vec2(150, 80)), "", 40);
+        Node* line = At(recipe, ("Line" + std::to_string(i)).c_str(), Vec2(0, 1), Vec2(0), Vec2(265, 100));
+        Panel(line, kCard, false);
+        Picture(AtReadingSide(line, "Icon", Vec2(0, 0.5f), Vec2(58, 0), Vec2(80, 80)));
+        Count(AtReadingSide(line, "Text", Vec2(1, 0.5f), Vec2(-78, 0), Vec2(140, 80)), "", 40);
         line->SetActive(false);
     }
     bag->designDrawingDetail = recipe;
-    bag->makeBtn = ActionButton(detail, "Make", Vec2(0, 70), texts.make);
+    bag->makeBtn = ActionButton(detail, "Make", Vec2(0, 60), texts.make);
     for (int i = 0; i < kDrawings; ++i) bag->furnitureImages.push_back(collection_sprites::Furniture(i));
+
+    Node* empty = At(content, "Empty", kCentre, Vec2(0, kBodyY), Vec2(1320, 740));
+    Well(empty, kCard);
+    Glyph(At(empty, "Icon", kCentre, Vec2(0, 110), Vec2(220, 220)), hud_sprites::kBag,
+          Faded(kInkSoft, 0.35f));
+    Write(At(empty, "Text", kCentre, Vec2(0, -110), Vec2(900, 160)), texts.emptyBag, 38, kInkSoft);
+    empty->SetActive(false);
+    bag->emptyState = empty;
 
     BuildMakeDone(frame.screen, bag, texts);
 
@@ -280,6 +315,17 @@ void BuildBag(Node* root, TemplateStore& store, const LanguageData& texts) {
 }
 
 }  // namespace
+
+void ShowCollectionPanelTexts(Node* root) {
+    const LanguageData& texts = CurrentLanguageData();
+    auto show = [root](const std::string& path, const std::string& text) {
+        Node* n = root ? root->Find(path) : nullptr;
+        ShowText(n ? n->GetComponent<Text>() : nullptr, text);
+    };
+    show(std::string(collection_paths::kBag) + "/Content/TitleBand/Title", texts.bag);
+    show(std::string(collection_paths::kBag) + "/Content/Empty/Text", texts.emptyBag);
+    show(std::string(collection_paths::kReward) + "/Content/TitleBand/Title", texts.boxTitle);
+}
 
 void BuildCollectionPanels(Node* root, MenuManager* menu, TemplateStore& store) {
     const LanguageData& texts = CurrentLanguageData();

@@ -23,6 +23,7 @@ namespace collection_paths {
 inline constexpr const char* kBanner = "GetItems";
 inline constexpr const char* kBoxTip = "BoxTip";
 inline constexpr const char* kBoxOpen = "BoxTip/Unused/Open";
+inline constexpr const char* kBoxClose = "BoxTip/Close";
 inline constexpr const char* kKeyNum = "BoxTip/Unused/KeyNum";
 inline constexpr const char* kReward = "GetBoxItem";
 inline constexpr const char* kRewardSlots = "GetBoxItem/Content/ArticleList";
@@ -30,6 +31,7 @@ inline constexpr const char* kRewardClose = "GetBoxItem/Content/Accept";
 inline constexpr const char* kBag = "BagScreen";
 inline constexpr const char* kBagClose = "BagScreen/Content/Close";
 inline constexpr const char* kBagList = "BagScreen/Content/Items/List";
+inline constexpr const char* kBagEmpty = "BagScreen/Content/Empty";
 inline constexpr const char* kMake = "BagScreen/Content/Detail/Make";
 inline constexpr const char* kMakeDone = "BagScreen/MakeDone";
 inline constexpr const char* kMakeDoneClose = "BagScreen/MakeDone/Content/Confirm";
@@ -38,5 +40,9 @@ inline constexpr const char* kMakeDoneClose = "BagScreen/MakeDone/Content/Confir
 // Builds the panels under the display's root, fills the display's icon lists and binds the
 // bag button. The bag rows' template goes into `store`.
 void BuildCollectionPanels(Node* root, MenuManager* menu, TemplateStore& store);
+
+// Shows the current language's words on the panels' labels that the language controller does
+// not hold (titles shown twice, the empty bag), right to left for Arabic.
+void ShowCollectionPanelTexts(Node* root);
 
 }  // namespace dw

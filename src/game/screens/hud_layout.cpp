@@ -13,8 +13,10 @@
 #include "game/screens/audio_manager.h"
 #include "game/screens/collection_layout.h"
 #include "game/screens/hud_style.h"
+#include "game/screens/language_controller.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/novice_guide_layout.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/settings_screen.h"
 #include "game/screens/skin_screen.h"
 #include "game/screens/story_screen.h"
@@ -283,6 +285,13 @@ MenuManager* BuildHud() {
     BuildCollectionScreens(root, menu);
     BuildSettingsScreen(root);
     BuildNoviceGuide(root, menu);
+    // A change of language relabels the panels and turns them to its reading direction.
+    if (auto* controller = root->GetComponent<LanguageController>())
+        controller->others.push_back([root] {
+            ShowCollectionPanelTexts(root);
+            LayOutForReading(root);
+        });
+    LayOutForReading(root);
 
     root->SetActive(true);
     return MenuManager::Instance();

@@ -11,7 +11,8 @@ struct LanguageData {
     std::string storyDefaultDescription, selectFragmentDescription, getFragment, getArticle;
     std::string boxTitle, open, make, accept, confirm, boxUsedTip;
     std::string noviceMove, noviceRevoke, noviceReset, noviceFragment, notification;
-    std::string logo;  // the logo's sprite
+    std::string emptyBag;  // the bag screen while it holds nothing
+    std::string logo;      // the logo's sprite
 
     template <class V>
     void Fields(V& v) {
@@ -39,6 +40,7 @@ struct LanguageData {
         v("noviceReset", noviceReset);
         v("noviceFragment", noviceFragment);
         v("notification", notification);
+        v("emptyBag", emptyBag);
         v("logo", logo);
     }
 };

@@ -7,8 +7,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/screens/hud_layout.h"
+#include "game/screens/hud_style.h"
 #include "game/screens/language_controller.h"
 #include "game/screens/language_data.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/settings_manager.h"
 #include "game/screens/ui_kit.h"
 
@@ -26,69 +28,58 @@ const Color kOn{0.42f, 0.66f, 0.33f, 1.0f};
 Node* Row(Node* content, const char* name, float y) {
     Node* row = content->CreateChild(name);
     Place(row, kTop, Vec2(0, y), Vec2(kRowWidth, kRowHeight), kTop);
-    Fill(row, kCard, false);
+    Panel(row, kCard, false);
     Text* label = Label(row, "Label", "", 40, kInk, TextAnchor::MiddleLeft);
     Span(label->node(), Vec2(0.04f, 0), Vec2(0.6f, 1));
+    // Arabic reads from the right: the label goes right and the control left. The label keeps
+    // its left alignment; right-to-left text mirrors that to the right.
+    MirrorsForReading(label->node());
     return row;
 }
 
-// Keeps a switch's knob on the side that says on or off, however the toggle was set.
+// Keeps a switch's knob on the side that says on or off, however the toggle was set: on is
+// the far end of the reading direction (the left in Arabic).
 class SwitchKnob : public ComponentOf<SwitchKnob> {
   public:
     Toggle* toggle = nullptr;
     RectTransform* knob = nullptr;
     void Update() override {
         if (!toggle || !knob) return;
-        const float side = toggle->isOn() ? 1.0f : 0.0f;
+        const bool right = toggle->isOn() != LanguageIsRightToLeft();
+        const float side = right ? 1.0f : 0.0f;
         knob->SetAnchors(Vec2(side, 0.5f), Vec2(side, 0.5f));
         knob->SetPivot(Vec2(side, 0.5f));
-        knob->anchoredPosition = Vec2(toggle->isOn() ? -8.0f : 8.0f, 0.0f);
+        knob->anchoredPosition = Vec2(right ? -8.0f : 8.0f, 0.0f);
     }
 };
+
+// A rounded bar, as round at its ends as its height allows.
+Image* Pill(Node* n, Color color, bool catchesPointer = true) {
+    Image* image = Fill(n, color, catchesPointer);
+    image->sprite = hud_sprites::kPanelRound;
+    image->sliceBorder = 80.0f;  // half the sprite: only the ends' curves, the middle stretches
+    return image;
+}
 
 // A switch: a dark track, green while it is on, with its knob on the on or off side.
 Toggle* Switch(Node* row) {
     Node* n = row->CreateChild("Toggle");
     Place(n, Vec2(1, 0.5f), Vec2(-30, 0), Vec2(150, 70), Vec2(1, 0.5f));
+    MirrorsForReading(n);
     auto* toggle = n->AddComponent<Toggle>();
-    toggle->targetGraphic = Fill(n, kWoodDark);
+    toggle->targetGraphic = Pill(n, kWoodDark);
     Node* on = n->CreateChild("On");
-    Stretch(on, 6);
-    toggle->graphic = Fill(on, kOn, false);
+    Stretch(on, 4);
+    toggle->graphic = Pill(on, kOn, false);
     toggle->graphic->SetEnabled(false);  // off until the screen shows the stored value
     Node* knob = n->CreateChild("Knob");
-    auto* knobRect = Place(knob, Vec2(0, 0.5f), Vec2(8, 0), Vec2(54, 54), Vec2(0, 0.5f));
-    Fill(knob, kWood, false);
+    auto* knobRect = Place(knob, Vec2(0, 0.5f), Vec2(8, 0), Vec2(58, 58), Vec2(0, 0.5f));
+    Image* knobImage = Fill(knob, Color(1.0f), false);
+    knobImage->sprite = hud_sprites::kPanelRound;
     auto* keeper = n->AddComponent<SwitchKnob>();
     keeper->toggle = toggle;
     keeper->knob = knobRect;
     return toggle;
-}
-
-// Arabic reads from the right: the rows put their label on the right and the control on the
-// left.
-void LayOutRows(Node* content, bool rightToLeft) {
-    for (const char* name : {"Music", "Sound", "RightHand", "Language"}) {
-        Node* row = content->FindChild(name);
-        if (!row) continue;
-        // The label keeps its left alignment: right-to-left text mirrors it to the right.
-        if (auto* label = row->FindChild("Label")) {
-            Span(label, rightToLeft ? Vec2(0.4f, 0) : Vec2(0.04f, 0),
-                 rightToLeft ? Vec2(0.96f, 1) : Vec2(0.6f, 1));
-        }
-        for (const char* control : {"Toggle", "Field"}) {
-            Node* n = row->FindChild(control);
-            if (!n) continue;
-            auto* rect = n->GetComponent<RectTransform>();
-            const Vec2 side(rightToLeft ? 0.0f : 1.0f, 0.5f);
-            rect->SetAnchors(side, side);
-            rect->SetPivot(side);
-            rect->anchoredPosition = Vec2(rightToLeft ? 30.0f : -30.0f, 0.0f);
-        }
-    }
-    if (Node* list = content->FindChild("LanguageList")) {
-        list->GetComponent<RectTransform>()->anchoredPosition = Vec2(rightToLeft ? -190.0f : 190.0f, -225.0f);
-    }
 }
 
 Button* LanguageChoice(Node* list, const char* name, int index, const char* text) {
@@ -115,6 +106,7 @@ SettingsManager* BuildSettingsScreen(Node* root) {
     Node* field =
         TextButton(languageRow, "Field", Vec2(1, 0.5f), Vec2(-30, 0), Vec2(340, 80), "", 38, kWood, kInk);
     field->GetComponent<RectTransform>()->SetPivot(Vec2(1, 0.5f));
+    MirrorsForReading(field);
     settings->language = field->FindChild("Text")->GetComponent<Text>();
     field->GetComponent<Button>()->onClick.AddListener([settings] { settings->OpenLanguageSwitch(); });
 
@@ -122,7 +114,8 @@ SettingsManager* BuildSettingsScreen(Node* root) {
     Node* list = content->CreateChild("LanguageList");
     // It opens upwards from the field, over the switches, so it stays on the panel.
     Place(list, kTop, Vec2(190, -225), Vec2(360, 320), kTop);
-    Fill(list, kWoodDark);
+    MirrorsForReading(list);
+    Panel(list, kWoodDark);
     settings->languageDropdownList = list->AddComponent<CanvasGroup>();
     settings->chineseBtn = LanguageChoice(list, "Chinese", 0, "简体中文");
     settings->englishBtn = LanguageChoice(list, "English", 1, "English");
@@ -136,7 +129,7 @@ SettingsManager* BuildSettingsScreen(Node* root) {
     controller->Bind(root);
     controller->others.push_back([title = frame.title, content] {
         ShowText(title, CurrentLanguageData().settings);
-        LayOutRows(content, LanguageIsRightToLeft());
+        LayOutForReading(content);
     });
     settings->languageController = controller;
 

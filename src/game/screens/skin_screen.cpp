@@ -5,7 +5,9 @@
 #include "game/collection/skin_manager.h"
 #include "game/persistence/config.h"
 #include "game/screens/collection_texts.h"
+#include "game/screens/hud_style.h"
 #include "game/screens/language_data.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -14,84 +16,77 @@ using namespace ui_kit;
 
 namespace {
 
-constexpr float kCardWidth = 270.0f;
-constexpr float kCardGap = 24.0f;
+constexpr float kCardWidth = 240.0f;
+constexpr float kCardGap = 22.0f;
 constexpr float kCardHeight = 520.0f;
 const Color kCheck{0.42f, 0.66f, 0.33f, 1.0f};
-const Color kLockShade{0.10f, 0.12f, 0.16f, 0.72f};
+const Color kLockShade{0.10f, 0.12f, 0.16f, 0.66f};
 const Color kLockBand{0.16f, 0.18f, 0.22f, 1.0f};
 
-// A padlock drawn from shapes: the shackle's two posts and bar, then the body.
-void Padlock(Node* parent) {
-    Node* lock = parent->CreateChild("Padlock");
-    Place(lock, kTop, Vec2(0, -60), Vec2(120, 150), kTop);  // over the icon
-    const struct {
-        const char* name;
-        Vec2 position, size;
-    } parts[] = {{"PostLeft", {-34, 35}, {16, 70}},
-                 {"PostRight", {34, 35}, {16, 70}},
-                 {"Bar", {0, 66}, {84, 16}},
-                 {"Body", {0, -30}, {110, 90}}};
-    for (const auto& part : parts) {
-        Node* n = lock->CreateChild(part.name);
-        Place(n, kCentre, part.position, part.size);
-        Fill(n, kWood, false);
-    }
-    Node* hole = lock->CreateChild("Keyhole");
-    Place(hole, kCentre, Vec2(0, -26), Vec2(18, 38));
-    Fill(hole, kInk, false);
-}
-
-void ShowToggleText(Text* label, bool on) {
+// The toggle's word and the card's tick follow whether the skin is in use.
+void ShowToggleState(Node* row, bool on) {
     const CollectionTexts& texts = CollectionTextsFor(Config::language);
-    SetText(label, on ? texts.wearing : texts.wear);
+    if (Node* label = row->Find("Toggle/Text"))
+        SetText(label->GetComponent<Text>(), on ? texts.wearing : texts.wear);
+    if (Node* badge = row->FindChild("InUse")) badge->SetActive(on);
 }
 
 void SkinCard(Node* list, int index, float x) {
     Node* row = list->CreateChild("Skin" + std::to_string(index));
     Place(row, kCentre, Vec2(x, 0), Vec2(kCardWidth, kCardHeight));
-    Fill(row, kCard);
+    // The first skin stands on the reading side: the cards run from the right in Arabic.
+    MirrorsForReading(row);
+    Panel(row, kCard);
 
     Node* icon = row->CreateChild("Icon");
-    Place(icon, kTop, Vec2(0, -20), Vec2(230, 230), kTop);
-    auto* image = Fill(icon, Color(1.0f), false);
-    image->sprite = "skins/skin_" + std::to_string(index);
-    image->preserveAspect = true;
+    Place(icon, kTop, Vec2(0, -24), Vec2(210, 210), kTop);
+    Glyph(icon, ("skins/skin_" + std::to_string(index)).c_str(), Color(1.0f));
 
     Node* name = row->CreateChild("Name");
-    Place(name, kCentre, Vec2(0, -45), Vec2(kCardWidth - 20, 70));
-    Label(name, "Text", "", 34, kInk);
+    Place(name, kCentre, Vec2(0, -45), Vec2(kCardWidth - 24, 70));
+    Label(name, "Text", "", 32, kInk);
 
     Node* toggleNode = row->CreateChild("Toggle");
-    Place(toggleNode, kBottom, Vec2(0, 30), Vec2(210, 90), kBottom);
+    Place(toggleNode, kBottom, Vec2(0, 30), Vec2(200, 90), kBottom);
     auto* toggle = toggleNode->AddComponent<Toggle>();
-    toggle->targetGraphic = Fill(toggleNode, kWoodDark);
+    toggle->targetGraphic = Panel(toggleNode, kWoodDark);
     Node* check = toggleNode->CreateChild("Checkmark");
-    Stretch(check, 6);
-    toggle->graphic = Fill(check, kCheck, false);
+    Stretch(check);
+    toggle->graphic = Panel(check, kCheck, false);
     toggle->graphic->SetEnabled(false);  // off until the screen marks the skin in use
-    Label(toggleNode, "Text", "", 34, kInkLight);
+    Label(toggleNode, "Text", "", 32, kInkLight);
     toggle->SetGroup(list->GetComponent<ToggleGroup>());
-    Text* label = toggleNode->FindChild("Text")->GetComponent<Text>();
-    toggle->onValueChanged.AddListener([label](bool on) { ShowToggleText(label, on); });
+    toggle->onValueChanged.AddListener([row](bool on) { ShowToggleState(row, on); });
+
+    // The skin in use wears a green tick in the corner of its card.
+    Node* badge = row->CreateChild("InUse");
+    Place(badge, kTopRight, Vec2(-14, -14), Vec2(64, 64), kTopRight);
+    MirrorsForReading(badge);
+    Fill(badge, kCheck, false)->sprite = hud_sprites::kPanelRound;
+    Node* tick = badge->CreateChild("Tick");
+    Stretch(tick, 14);
+    Glyph(tick, hud_sprites::kCheck, kInkLight);
+    badge->SetActive(false);
 
     // Last, so it covers the card and takes its taps while the skin is locked.
     Node* lock = row->CreateChild("Lock");
     Stretch(lock);
-    Fill(lock, kLockShade);
-    Padlock(lock);
+    Panel(lock, kLockShade);
+    Node* padlock = lock->CreateChild("Padlock");
+    Place(padlock, kTop, Vec2(0, -70), Vec2(130, 130), kTop);  // over the icon
+    Glyph(padlock, hud_sprites::kLock, kWood);
     // Where the toggle would be: how to get the skin.
     Node* hint = lock->CreateChild("Hint");
-    Place(hint, kBottom, Vec2(0, 30), Vec2(kCardWidth - 30, 90), kBottom);
-    Fill(hint, kLockBand, false);
-    Label(hint, "Text", "", 28, kInkLight);
+    Place(hint, kBottom, Vec2(0, 30), Vec2(kCardWidth - 28, 90), kBottom);
+    Panel(hint, kLockBand, false);
+    Label(hint, "Text", "", 26, kInkLight);
 }
 
 }  // namespace
 
 SkinManager* BuildSkinScreen(Node* root, int skinCount) {
     const float width = skinCount * kCardWidth + (skinCount - 1) * kCardGap;
-    ScreenFrame frame = BuildScreenFrame(root, "SkinList", Vec2(width + 120, kCardHeight + 240));
+    ScreenFrame frame = BuildScreenFrame(root, "SkinList", Vec2(width + 100, kCardHeight + 240));
     Node* list = frame.content->CreateChild("List");
     Place(list, kCentre, Vec2(0, -45), Vec2(width, kCardHeight));
     list->AddComponent<ToggleGroup>();
@@ -113,6 +108,7 @@ void ShowSkinScreenTexts(Node* screen) {
         Node* n = at ? at->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
+    LayOutForReading(screen);
     SetText(text(screen, "Content/TitleBand/Title"), CurrentLanguageData().skin);
     Node* list = screen ? screen->Find("Content/List") : nullptr;
     if (!list) return;
@@ -121,7 +117,7 @@ void ShowSkinScreenTexts(Node* screen) {
         const char* name = i < static_cast<int>(texts.skinNames.size()) ? texts.skinNames[i] : "";
         SetText(text(row, "Name/Text"), name);
         auto* toggle = row->Find("Toggle")->GetComponent<Toggle>();
-        ShowToggleText(text(row, "Toggle/Text"), toggle && toggle->isOn());
+        ShowToggleState(row, toggle && toggle->isOn());
         SetText(text(row, "Lock/Hint/Text"), texts.locked);
     }
 }

@@ -7,6 +7,7 @@
 #include "game/persistence/config.h"
 #include "game/screens/collection_texts.h"
 #include "game/screens/language_data.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -18,12 +19,23 @@ namespace {
 // Each story's picture is a 3 x 3 jigsaw of 768 px, read row by row from the top left; a
 // piece's picture is its 256 px cell with a 64 px margin for the tabs on every side.
 constexpr int kPiecesPerStory = 9;
-constexpr float kPictureSide = 600.0f;
+constexpr float kPictureSide = 540.0f;
 constexpr float kScale = kPictureSide / 768.0f;
 constexpr float kPieceSide = 384.0f * kScale;
 constexpr float kCellSide = 256.0f * kScale;
+
+// The panel, left to right (mirrored for right-to-left reading): the tabs, the picture in its
+// frame, the page. Every part keeps clear of the panel's rim.
+constexpr Vec2 kPanelSize{1400, 880};
+constexpr float kBodyY = -55.0f;  // the middle of the panel below its title band
+constexpr float kTabsX = 165.0f, kTabWidth = 250.0f, kTabHeight = 164.0f, kTabStep = 184.0f;
+constexpr float kFrameX = 600.0f, kFrameSide = kPictureSide + 40.0f;
+constexpr float kPageX = 1135.0f;
+constexpr Vec2 kPageSize{450, 700};
+
 const Color kPictureGuide{0.36f, 0.30f, 0.26f, 0.22f};  // the faint picture behind missing pieces
-const Color kTabOn{0.22f, 0.55f, 0.62f, 1.0f};
+const Color kFrame{0.80f, 0.70f, 0.56f, 1.0f};
+const Vec2 kLeftMiddle{0.0f, 0.5f};
 
 const char* const kTabNames[] = {"Horse", "Help", "Bread"};
 const char* const kListNames[] = {"HorseFragmentList", "HelpFragmentList", "BreadFragmentList"};
@@ -33,23 +45,24 @@ std::string StorySprite(int story, const std::string& what) {
 }
 
 // A tab: "Open" is its selected look, "Close" the other; only the horse tab starts selected.
+// Both are painted panels, the selected one in the sea colour of the action buttons.
 Toggle* StoryTab(Node* tabs, ToggleGroup* group, int story, float y) {
     Node* tab = tabs->CreateChild(kTabNames[story]);
-    Place(tab, kCentre, Vec2(0, y), Vec2(220, 150));
+    Place(tab, kCentre, Vec2(0, y), Vec2(kTabWidth, kTabHeight));
     auto* toggle = tab->AddComponent<Toggle>();
     for (const char* look : {"Open", "Close"}) {
         const bool open = look[0] == 'O';
         Node* n = tab->CreateChild(look);
         Stretch(n);
-        Fill(n, open ? kTabOn : kCard);
+        Panel(n, open ? kSea : kCard);
         Node* icon = n->CreateChild("Icon");
-        Place(icon, Vec2(0, 0.5f), Vec2(62, 0), Vec2(100, 100));
-        auto* image = Fill(icon, Color(1.0f), false);
-        image->sprite = "stories/story_" + std::to_string(story);
-        image->preserveAspect = true;
+        Place(icon, kLeftMiddle, Vec2(62, 0), Vec2(92, 92));
+        Glyph(icon, ("stories/story_" + std::to_string(story)).c_str(), Color(1.0f));
+        MirrorsForReading(icon);
         Node* name = n->CreateChild("Name");
-        Span(name, Vec2(0.52f, 0), Vec2(0.97f, 1));
-        Label(name, "Text", "", 26, open ? kInkLight : kInk);
+        Span(name, Vec2(0.45f, 0), Vec2(0.96f, 1));
+        MirrorsForReading(name);
+        Label(name, "Text", "", 24, open ? kInkLight : kInk);
         n->SetActive(open == (story == 0));
     }
     toggle->targetGraphic = tab->FindChild("Close")->GetComponent<Image>();
@@ -79,33 +92,42 @@ Node* FragmentList(Node* pictures, int story) {
     return list;
 }
 
+// A part of the panel laid out from its left edge, on the other side in Arabic.
+Node* Part(Node* content, const char* name, float x, Vec2 size) {
+    Node* n = content->CreateChild(name);
+    Place(n, kLeftMiddle, Vec2(x, kBodyY), size);
+    MirrorsForReading(n);
+    return n;
+}
+
 }  // namespace
 
 StoryManager* BuildStoryScreen(Node* root) {
-    ScreenFrame frame = BuildScreenFrame(root, "StoryList", Vec2(1640, 880));
+    ScreenFrame frame = BuildScreenFrame(root, "StoryList", kPanelSize);
     Node* content = frame.content;
 
-    Node* tabs = content->CreateChild("Tabs");
-    Place(tabs, Vec2(0, 0.5f), Vec2(150, -55), Vec2(220, 520));
+    Node* tabs = Part(content, "Tabs", kTabsX, Vec2(kTabWidth, 3 * kTabStep));
     auto* group = tabs->AddComponent<ToggleGroup>();
     Toggle* tab[3];
-    for (int story = 0; story < 3; ++story)
-        tab[story] = StoryTab(tabs, group, story, 180.0f - story * 180.0f);
+    for (int story = 0; story < 3; ++story) tab[story] = StoryTab(tabs, group, story, (1 - story) * kTabStep);
 
-    Node* pictures = content->CreateChild("Pictures");
-    Place(pictures, Vec2(0, 0.5f), Vec2(290 + kPictureSide / 2, -55), Vec2(kPictureSide));
+    // The picture sits sunk in a wooden frame; its pieces are placed in the picture's own
+    // square, which reads the same in every language.
+    Well(Part(content, "Frame", kFrameX, Vec2(kFrameSide)), kFrame);
+    Node* pictures = Part(content, "Pictures", kFrameX, Vec2(kPictureSide));
     Node* lists[3];
     for (int story = 0; story < 3; ++story) lists[story] = FragmentList(pictures, story);
 
-    Node* page = content->CreateChild("Page");
     // The page takes the whole story once assembled; until then the button sits on its foot.
-    Place(page, Vec2(1, 0.5f), Vec2(-380, -55), Vec2(680, 700));
-    Fill(page, kCard, false);
+    Node* page = Part(content, "Page", kPageX, kPageSize);
+    Well(page, kCard);
     Text* description = Label(page, "Description", "", 28, kInk, TextAnchor::UpperLeft);
-    description->node()->GetComponent<RectTransform>()->SetSizeDelta(Vec2(-60));
+    description->node()->GetComponent<RectTransform>()->SetSizeDelta(Vec2(-64));
 
-    Node* assemble = TextButton(content, "SynthesisBtn", Vec2(1, 0.5f), Vec2(-380, -320), Vec2(380, 110), "",
-                                40, kSea, kInkLight);
+    Node* assemble =
+        TextButton(content, "SynthesisBtn", kLeftMiddle, Vec2(kPageX, kBodyY - kPageSize.y / 2 + 80),
+                   Vec2(360, 104), "", 40, kSea, kInkLight);
+    MirrorsForReading(assemble);
     assemble->SetActive(false);
 
     auto* stories = frame.screen->AddComponent<StoryManager>();
@@ -134,6 +156,7 @@ void ShowStoryScreenTexts(Node* screen) {
         Node* n = screen ? screen->Find(path) : nullptr;
         return n ? n->GetComponent<Text>() : nullptr;
     };
+    LayOutForReading(screen);
     SetText(text("Content/TitleBand/Title"), CurrentLanguageData().story);
     SetText(text("Content/SynthesisBtn/Text"), CurrentLanguageData().synthesis);
     // Arabic lines stand taller: a closer spacing keeps the longest story on the page.

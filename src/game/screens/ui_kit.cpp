@@ -1,11 +1,14 @@
 #include "game/screens/ui_kit.h"
 
 #include "game/screens/hud_style.h"
+#include "game/screens/reading_side.h"
 
 namespace dw::ui_kit {
 
 // Sprite pixels of panel_plain's rim, rounded corner and shadow, kept whole by the 9-slice.
 constexpr float kPanelBorder = 44.0f;
+// Those of panel_well's rounded corner and the shade falling in from its rim.
+constexpr float kWellBorder = 36.0f;
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
     auto* rect = n->AddComponent<RectTransform>();
@@ -41,6 +44,20 @@ Image* Panel(Node* n, Color color, bool catchesPointer) {
     Image* image = Fill(n, color, catchesPointer);
     image->sprite = hud_sprites::kPanelPlain;
     image->sliceBorder = kPanelBorder;
+    return image;
+}
+
+Image* Well(Node* n, Color color) {
+    Image* image = Fill(n, color, false);
+    image->sprite = hud_sprites::kPanelWell;
+    image->sliceBorder = kWellBorder;
+    return image;
+}
+
+Image* Glyph(Node* n, const char* sprite, Color color) {
+    Image* image = Fill(n, color, false);
+    image->sprite = sprite;
+    image->preserveAspect = true;
     return image;
 }
 
@@ -89,10 +106,16 @@ ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize) {
     Place(band, kTop, Vec2(0, 0), Vec2(panelSize.x, 110), kTop);
     Panel(band, kWoodDark, false);
     f.title = Label(band, "Title", "", 48, kInkLight);
-    f.close = f.content->CreateChild("Close");
-    Place(f.close, kTopRight, Vec2(-10, -10), Vec2(90, 90), kTopRight);
-    StyleButton(f.close, hud_sprites::kPanelRound, hud_sprites::kClose, kInk, 0.0f, 0.5f);
+    f.close = CloseButton(f.content);
     return f;
+}
+
+Node* CloseButton(Node* panel) {
+    Node* close = panel->CreateChild("Close");
+    Place(close, kTopRight, Vec2(-10, -10), Vec2(90, 90), kTopRight);
+    StyleButton(close, hud_sprites::kPanelRound, hud_sprites::kClose, kInk, 0.0f, 0.5f);
+    MirrorsForReading(close);
+    return close;
 }
 
 void SetUsable(Button* button, bool usable) {

@@ -33,6 +33,10 @@ RectTransform* Span(Node* n, Vec2 anchorMin, Vec2 anchorMax);
 Image* Fill(Node* n, Color color, bool catchesPointer = true);
 // Like Fill, drawn as the display's painted wooden panel (rounded, with a soft shadow) in `color`.
 Image* Panel(Node* n, Color color, bool catchesPointer = true);
+// Like Panel, but sunken into the panel around it: frames for pictures, pages for text.
+Image* Well(Node* n, Color color);
+// A white picture tinted `color` that lets taps through.
+Image* Glyph(Node* n, const char* sprite, Color color);
 // A label filling its parent; labels never take taps from the control under them.
 Text* Label(Node* parent, const char* name, std::string text, int fontSize, Color color,
             TextAnchor alignment = TextAnchor::MiddleCenter);
@@ -51,6 +55,8 @@ struct ScreenFrame {
     Node* close;  // the close control
 };
 ScreenFrame BuildScreenFrame(Node* root, const char* name, Vec2 panelSize);
+// The round close control in a panel's top corner (the top left for right-to-left reading).
+Node* CloseButton(Node* panel);
 
 // Shows a text in the interface language's direction (Arabic runs right to left).
 inline void SetText(Text* label, std::string text) {

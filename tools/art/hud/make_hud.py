@@ -214,8 +214,25 @@ def icon_close(x, y):
     return min(a, b)
 
 
+def icon_lock(x, y):
+    # A padlock: a round-shouldered body, the shackle's arch above it and a keyhole cut in.
+    body = box(x, y, 0, -0.3, 0.62, 0.5, 0.14)
+    shackle = min(arc(x, y, 0, 0.3, 0.36, 0.1, 0, 180), segment(x, y, -0.36, 0.3, -0.36, 0.1, 0.1),
+                  segment(x, y, 0.36, 0.3, 0.36, 0.1, 0.1))
+    hole = min(circle(x, y, 0, -0.2, 0.13), polygon(x, y, [(-0.07, -0.22), (0.07, -0.22), (0.1, -0.56),
+                                                           (-0.1, -0.56)]))
+    return max(min(body, shackle), -hole)
+
+
+def icon_check(x, y):
+    # A tick of two rounded strokes.
+    return min(segment(x, y, -0.62, 0.02, -0.2, -0.42, 0.14), segment(x, y, -0.2, -0.42, 0.64, 0.5, 0.14))
+
+
 ICONS = {
     "icon_close": icon_close,
+    "icon_lock": icon_lock,
+    "icon_check": icon_check,
     "icon_bag": icon_bag,
     "icon_book": icon_book,
     "icon_shirt": icon_shirt,
@@ -264,6 +281,41 @@ def draw_panel(base, rim, grain_strength, radius=0.34, grooves=True):
         col = [min(1.0, c + gloss) for c in col]
         return over((col[0], col[1], col[2], a), out)
     return shade
+
+
+# ---- A well: a pale panel pressed into the one around it, for picture frames and pages ----
+
+
+def draw_well(x, y, pixel):
+    d = box(x, y, 0, 0, 0.94, 0.94, 0.3)
+    # A thin light lip below the well, where the surrounding panel catches the light.
+    lip = (1.0, 1.0, 1.0, 0.55 * coverage(d - 0.035, pixel) * smooth(0.2, -0.6, y))
+    a = coverage(d, pixel)
+    if a <= 0:
+        return lip
+    # Shade falls in from the top rim and fades towards the middle; the bottom rim stays light.
+    inner = smooth(-0.2, 0.0, d)
+    shade = 0.26 * inner * smooth(-0.7, 0.6, y) + 0.08 * inner
+    k = 1.0 - shade
+    return over((0.97 * k, 0.95 * k, 0.92 * k, a), lip)
+
+
+# ---- Light rays behind a crafted piece: soft spokes fading outwards ----------------------
+
+
+def draw_rays(x, y, pixel):
+    r = math.hypot(x, y)
+    a = math.atan2(y, x)
+    spokes = 12
+    # Distance from the nearest spoke's middle, 0 there and 1 halfway to the next; each spoke
+    # narrows towards the rim and the whole burst fades out before it.
+    t = abs((a * spokes / (2 * math.pi)) % 1.0 - 0.5) * 2.0
+    t = 1.0 - t
+    width = 0.55 * (1.0 - 0.55 * r)
+    spoke = smooth(width, width * 0.55, t)
+    glow = smooth(0.6, 0.0, r)
+    alpha = (0.7 * spoke + 0.55 * glow) * smooth(1.0, 0.4, r)
+    return (1.0, 0.9, 0.55, min(1.0, alpha))
 
 
 # ---- The teleport pad's switch: a round badge with two turning arrows ---------------------
@@ -348,6 +400,9 @@ def main():
     # Pale painted wood for the screens: tinted by the widget's colour, drawn 9-sliced, so no
     # grooves (the middle stretches).
     save("panel_plain", (160, 160), draw_panel((0.98, 0.97, 0.95), (0.74, 0.70, 0.66), 0.04, grooves=False))
+    # Wells, like panel_plain, are tinted and 9-sliced.
+    save("panel_well", (160, 160), draw_well)
+    save("rays", (256, 256), draw_rays)
     save("switch_button", (128, 128), draw_switch)
     # The banks are about as wide as 0.8 of a landscape screen and as tall as it.
     left = render((448, 312), draw_cloud())
