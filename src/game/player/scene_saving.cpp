@@ -1,4 +1,5 @@
 // Writing the current map's state into its level definition and its save file.
+#include "engine/save_writer.h"
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
@@ -62,7 +63,8 @@ void PlayerManager::SaveDataHandle(const std::vector<Node*>& nowData,
 }
 
 void PlayerManager::SaveNowSceneAllTreeData() {
-    if (!nowMap || !nowMap->nowLevelData) return;
+    // The record feeds the save file; with saving switched off (the solver) it is not kept up.
+    if (!nowMap || !nowMap->nowLevelData || !SaveWriter::Enabled()) return;
     if (auto* gm = GameManager::Instance()) gm->SetPlayerNowInfo(nowX, nowY, nowMap->mapName());
     SaveDataHandle(centralAxisData, centralAxisFloorInfo, TreeObjectType::CentralAxis);
     SaveDataHandle(trunkData, trunkFloorInfo, TreeObjectType::Trunk);
