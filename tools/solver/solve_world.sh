@@ -7,7 +7,9 @@
 #   tools/solver/solve_world.sh [SOLVER] [MAX_SECONDS] [FIRST] [OUT]
 # SOLVER defaults to build/release/tools/solver/solver, MAX_SECONDS (per island) to 300, OUT
 # to tests/solutions. FIRST (1-based) keeps the solutions already in OUT of the islands before
-# it. An island not solved shortest within the budget is solved item by item (--greedy).
+# it. A solution in OUT whose header line says "written by hand" (Temple's and Summit's) is
+# always kept. An island not solved shortest within the budget is solved item by item
+# (--greedy).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 solver=${1:-build/release/tools/solver/solver}
@@ -24,7 +26,7 @@ for k in "${!maps[@]}"; do
     out=$(printf '%s/%02d_%s.txt' "$outdir" $((k + 1)) "$map")
     goal=(--items "$map")
     if ((k + 1 < ${#maps[@]})); then goal+=(--then-map "${maps[$((k + 1))]}"); fi
-    if ((k + 1 < first)); then
+    if ((k + 1 < first)) || { [[ -f $out ]] && head -1 "$out" | grep -q 'written by hand'; }; then
         cat "$out" >>"$prefix"
         continue
     fi
