@@ -443,6 +443,55 @@ TEST_F(TrunksTest, ATrunkPushLeavesTheStumpFlagOnlyWhenAStumpLiesBeyond) {
     }
 }
 
+// A log lying across a stump leaves the stump when it is pushed away, and the player who follows
+// into its cell stands on that stump: from it he climbs the next log instead of pushing it.
+TEST_F(TrunksTest, FollowingALogOffAStumpStandsThePlayerOnTheStump) {
+    struct Case {
+        const char* name;
+        const char* row1;
+        int startRow, startCol;
+        PlayerDirection push;
+        int logRow, logCol;  // the log to climb next, lying along `climb`
+        PlayerDirection climb;
+    };
+    // The log across the stump of (1, 1) is stood up on a second stump, or rolled away.
+    const Case cases[] = {
+        {"along onto a stump", ".ss..", 1, 0, PlayerDirection::Right, 2, 1, PlayerDirection::Top},
+        {"across, rolled away", ".s...", 0, 1, PlayerDirection::Top, 1, 2, PlayerDirection::Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildIsle({"...tt", c.row1, ".....", ".....", "....."}, c.startRow, c.startCol);
+        Lay(0, 4, 1, 1, true);
+        Lay(0, 3, c.logRow, c.logCol, c.climb == PlayerDirection::Right);
+        const FloorType logType = At(c.logRow, c.logCol).Type;
+        ASSERT_FALSE(pm->isStump);
+
+        pm->RoleMove(c.push);
+        EXPECT_EQ(pm->nowX, 1);
+        EXPECT_EQ(pm->nowY, 1);
+        EXPECT_EQ(At(1, 1).Type, FloorType::Stump);
+        EXPECT_TRUE(pm->isStump);
+        Frames(60);
+        ExpectVec(pm->node()->position(), {1, 0.75f, 1});
+
+        pm->RoleMove(c.climb);
+        EXPECT_EQ(State(), "JumpUp");
+        EXPECT_EQ(pm->nowX, c.logRow);
+        EXPECT_EQ(pm->nowY, c.logCol);
+        EXPECT_EQ(At(c.logRow, c.logCol).Type, logType) << "the log is climbed, not pushed";
+        EXPECT_TRUE(pm->isTrunk);
+        Frames(60);
+
+        Undo();
+        EXPECT_TRUE(pm->isStump);
+        EXPECT_FALSE(pm->isTrunk);
+        Undo();
+        EXPECT_FALSE(pm->isStump) << "before the push the player stood on the ground";
+        Fresh();
+    }
+}
+
 TEST_F(TrunksTest, TheBumpSavesHalfASecondAfterItStarts) {
     BuildIsle({"...t", "....", "...."}, 1, 0);
     Lay(0, 3, 1, 1, true);

@@ -33,6 +33,14 @@ struct LogPush {
     FloorType remainder;  // what the pushed cell becomes once the log has gone
 };
 
+// The player follows into the log's old cell. Where the log lay across a stump, the stump stays
+// and the player stands on it, whatever he stood on before: from it he climbs the next log.
+void StepIntoPushedCell(PlayerManager& pm, const MoveContext& context, const LogPush& push,
+                        const std::string& anim) {
+    pm.isStump = push.remainder == FloorType::Stump;
+    pm.PlayerMove(context, anim, push.moveY, false);
+}
+
 // Pushed across its length the log rolls away, or is held and only bumps; from a raft the raft
 // pushes off it.
 void PushAcross(PlayerManager& pm, MoveContext& context, const LogPush& push) {
@@ -54,7 +62,7 @@ void PushAcross(PlayerManager& pm, MoveContext& context, const LogPush& push) {
             pm.SwitchAnimation("Chop", 0);
             pm.PushRaft(context);
         } else if (push.pushedCell.Type != before) {
-            pm.PlayerMove(context, "Chop", push.moveY, false);
+            StepIntoPushedCell(pm, context, push, "Chop");
         } else {
             // A standing trunk right behind holds it in place: nowhere to step.
             pm.SwitchAnimation("Chop", 0);
@@ -87,7 +95,7 @@ void StandUpPastCrossing(PlayerManager& pm, MoveContext& context, const LogPush&
     // The crossing trunk must have left its cell: a chain it started may roll on without it.
     const bool cleared = !push.axis.Crossing(crossing.Type);
     if (cleared && (after == FloorType::Water || after == FloorType::Normal)) {
-        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        StepIntoPushedCell(pm, context, push, "PushLow");
         pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, FloorType::StandTrunk);
     } else {
@@ -106,11 +114,11 @@ void PushAlong(PlayerManager& pm, MoveContext& context, const LogPush& push) {
         pm.ExecuteTreeCommand(context, false);
         pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, push.axis.Floating());
-        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        StepIntoPushedCell(pm, context, push, "PushLow");
     } else if (beyond == FloorType::Stump) {
         GatherTrunk(pm, context, push.pivot, push.pushedCell, push.next);
         pm.ExecuteTreeCommand(context, false);
-        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        StepIntoPushedCell(pm, context, push, "PushLow");
         pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, FloorType::StandStumpTrunk);
     } else if (TraitsOf(beyond).floatingLog) {
@@ -121,7 +129,7 @@ void PushAlong(PlayerManager& pm, MoveContext& context, const LogPush& push) {
         pm.SetLiftRaft(context, push.trunk, push.next, false);
         push.next.Type = FloorType::Raft;
         push.pushedCell.Type = push.remainder;
-        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        StepIntoPushedCell(pm, context, push, "PushLow");
     } else if (push.axis.Crossing(beyond)) {
         StandUpPastCrossing(pm, context, push);
     } else if (TraitsOf(beyond).blocksStandUp || push.axis.Parallel(beyond)) {
@@ -132,7 +140,7 @@ void PushAlong(PlayerManager& pm, MoveContext& context, const LogPush& push) {
         pm.GetItems(push.next);
         GatherTrunk(pm, context, push.pivot, push.pushedCell, push.next);
         pm.ExecuteTreeCommand(context, false);
-        pm.PlayerMove(context, "PushLow", push.moveY, false);
+        StepIntoPushedCell(pm, context, push, "PushLow");
         pm.SetLiftTarget(context, push.trunk, 1, false);
         TipOver(push, FloorType::StandTrunk);
     }
