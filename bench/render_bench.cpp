@@ -35,6 +35,8 @@ void Frames(benchmark::State& state, float orthographicSize) {
     Camera* camera = Camera::main();
     const float size = camera->orthographicSize;
     camera->orthographicSize = orthographicSize;
+    // The first frames at a new zoom compile the driver's shader variants: not a frame's cost.
+    for (int i = 0; i < 4; ++i) WindowFrame(*stage);
     FrameTimes times;
     for (auto _ : state) {
         times.Start();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/files.h"
@@ -24,6 +25,15 @@ namespace {
 double NowNs() {
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// CPU time of every thread of the process, the rasteriser's workers included: on a software
+// rasteriser this is the frame's whole work, and it holds steady on a busy machine where the
+// wall clock does not.
+double ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
 }
 
 void OpenWindow(Stage& stage) {
@@ -74,10 +84,12 @@ void WindowFrame(Stage& stage) {
 void FrameTimes::Start() {
     allocationsAtStart_ = AllocationCount();
     startNs_ = NowNs();
+    startCpuNs_ = ProcessCpuNs();
 }
 
 void FrameTimes::Stop() {
     ms_.push_back((NowNs() - startNs_) / 1e6);
+    cpuMs_ += (ProcessCpuNs() - startCpuNs_) / 1e6;
     allocations_ += AllocationCount() - allocationsAtStart_;
 }
 
@@ -88,6 +100,7 @@ void FrameTimes::Report(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = ms_.back();
+    state.counters["cpu_ms"] = cpuMs_ / ms_.size();
     state.counters["allocs_per_frame"] = static_cast<double>(allocations_) / ms_.size();
 }
 

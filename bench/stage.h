@@ -31,7 +31,8 @@ void WindowFrame(Stage& stage);
 // Allocations made through operator new so far in this process.
 std::size_t AllocationCount();
 
-// Times each iteration and reports its median and 99th percentile in milliseconds.
+// Times each iteration and reports its median and 99th percentile in milliseconds, and the
+// process CPU time per iteration over all threads.
 class FrameTimes {
   public:
     void Start();
@@ -43,6 +44,8 @@ class FrameTimes {
     std::size_t allocations_ = 0;
     std::vector<double> ms_;
     double startNs_ = 0.0;
+    double startCpuNs_ = 0.0;
+    double cpuMs_ = 0.0;  // summed over the timed frames
 };
 
 }  // namespace dw

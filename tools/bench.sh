@@ -16,6 +16,12 @@ work=$(mktemp -d /tmp/driftwood-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 build/release/bench/driftwood_bench --benchmark_format=json --benchmark_out="$work/bench.json" \
   --benchmark_out_format=json >/dev/null 2>"$work/bench.err" || { cat "$work/bench.err"; exit 1; }
+# The save and load ratios sit near their goals: each figure and its yardstick again, in turn,
+# several times, and the medians taken.
+build/release/bench/driftwood_bench --benchmark_filter='^BM_(SaveLevel|RawWrite|LoadLevel|BareSimdjsonParse)$' \
+  --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out="$work/repeated.json" --benchmark_out_format=json \
+  >/dev/null 2>"$work/bench.err" || { cat "$work/bench.err"; exit 1; }
 
 python3 - "$work" "$runs" <<'PY'
 import json, os, statistics, subprocess, sys, time
@@ -23,6 +29,9 @@ import json, os, statistics, subprocess, sys, time
 work, runs = sys.argv[1], int(sys.argv[2])
 game, bench = "build/release/driftwood", "build/release/bench/driftwood_bench"
 rows = {b["name"].split("/")[0]: b for b in json.load(open(f"{work}/bench.json"))["benchmarks"]}
+for b in json.load(open(f"{work}/repeated.json"))["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        rows[b["run_name"].split("/")[0]] = b
 
 def ms(name, key=None):
     b = rows.get(name)
@@ -97,7 +106,8 @@ row("Load of the same map", fmt(load), f"bare simdjson parse {fmt(parse)}", rati
     None if load is None else ratio(load, parse) <= 2)
 row("Cold start to first presented frame of Main", fmt(cold, "s"), f"empty SDL + GL window {fmt(empty, 's')}",
     ratio(cold, empty), "≤ 2", ratio(cold, empty) <= 2)
-row("Window peak memory after 10 s idle", fmt(peak, "MB"), f"empty SDL + GL window {fmt(emptyPeak, 'MB')}",
+row("Window peak memory after 10 s idle", f"{fmt(peak, 'MB')} ({peak - emptyPeak:+.0f} MB over the empty window)",
+    f"empty SDL + GL window {fmt(emptyPeak, 'MB')}",
     ratio(peak, emptyPeak), "≤ 120 MB", peak <= 120)
 
 print("| Figure | Today | Baseline | Ratio | Goal | Met |")

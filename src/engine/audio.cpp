@@ -157,13 +157,23 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
         Log::Warning("audio clip " + std::string(name) + " is missing; it plays as silence");
         return FromBytes(std::string(name), {});
     }
-    return FromBytes(std::string(name), asset->bytes);
+    return FromShared(std::string(name), std::shared_ptr<const std::string>(asset, &asset->bytes));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromBytes(std::string name, std::string bytes) {
+    return FromShared(std::move(name), std::make_shared<const std::string>(std::move(bytes)));
+}
+
+const std::string& AudioClip::bytes() const {
+    static const std::string kSilence;
+    return bytes_ ? *bytes_ : kSilence;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromShared(std::string name,
+                                                       std::shared_ptr<const std::string> bytes) {
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = std::move(name);
-    clip->length_ = LengthOf(bytes);
+    clip->length_ = LengthOf(*bytes);
     clip->bytes_ = std::move(bytes);
     return clip;
 }

@@ -43,13 +43,17 @@ class AudioClip {
 
     const std::string& name() const { return name_; }
     // The encoded file (WAV or Ogg Vorbis); empty for a clip with no sound.
-    const std::string& bytes() const { return bytes_; }
+    const std::string& bytes() const;
     // Seconds; 0 when unknown (a clip with no sound, or a format whose header is not read here).
     double length() const { return length_; }
 
   private:
+    static std::shared_ptr<const AudioClip> FromShared(std::string name,
+                                                       std::shared_ptr<const std::string> bytes);
+
     std::string name_;
-    std::string bytes_;
+    // Shared with the resource store's copy of the file, which is kept for the next Load.
+    std::shared_ptr<const std::string> bytes_;
     double length_ = 0;
 };
 

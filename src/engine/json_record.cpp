@@ -445,20 +445,23 @@ bool ReadValue(dom::element v, char* at, const FieldEntry& entry, ReadError& err
 
 bool ReadDocument(std::string_view text, void* base, const FieldTable& table, std::string* error,
                   ReadStats* stats) {
-    // One thread reads the saves; the parser keeps its buffers from one load to the next.
+    // One thread reads the saves; the parser keeps its buffers from one load to the next, up to
+    // a size that real saves stay well under. Buffers grown for a larger text (they take several
+    // times its size) are given back once it is read, rather than kept for the life of the thread.
+    constexpr std::size_t kKeptCapacity = std::size_t{1} << 20;
     static thread_local dom::parser parser;
     ReadError failure;
     dom::element root;
-    if (auto code = parser.parse(text.data(), text.size()).get(root)) {
+    bool ok = false;
+    if (auto code = parser.parse(text.data(), text.size()).get(root))
         failure.Malformed(code);
-    } else if (root.type() != element_type::OBJECT) {
+    else if (root.type() != element_type::OBJECT)
         failure.Mismatch("an object", KindOf(root));
-    } else if (ReadMembers(root.get_object().value_unsafe(), static_cast<char*>(base), table, failure,
-                           stats)) {
-        return true;
-    }
-    if (error) *error = failure.Message();
-    return false;
+    else
+        ok = ReadMembers(root.get_object().value_unsafe(), static_cast<char*>(base), table, failure, stats);
+    if (parser.capacity() > kKeptCapacity) parser = dom::parser{};
+    if (!ok && error) *error = failure.Message();
+    return ok;
 }
 
 }  // namespace dw::json

@@ -73,6 +73,7 @@ void Node::SetSiblingIndex(int index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + index, std::move(self));
+    parent_->Touched();
     if (world_) world_->Changed();
 }
 
@@ -128,13 +129,15 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
         SetRotation(rot);
         const Vec3 ps = parent ? parent->lossyScale() : Vec3(1.0f);
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        localScale_ = Vec3(safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z));
+        SetLocalScale(Vec3(safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)));
     }
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
     if (world_) world_->Changed();
+    Touched();
     if (parent_) {
+        parent_->Touched();
         auto& siblings = parent_->children_;
         for (auto it = siblings.begin(); it != siblings.end(); ++it) {
             if (it->get() == this) {
@@ -163,6 +166,8 @@ void Node::AdoptChild(std::unique_ptr<Node> child, int index, bool wasActive) {
     Node* raw = child.get();
     const bool wasInWorld = raw->world_ != nullptr;
     raw->parent_ = this;
+    Touched();
+    raw->Touched();
     if (world_ || raw->world_) (world_ ? world_ : raw->world_)->Changed();
     if (index < 0 || index >= childCount())
         children_.push_back(std::move(child));
@@ -194,6 +199,7 @@ void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    Touched();
     if (world_) {
         world_->Changed();
         NotifyActiveChanged(wasActive);
@@ -224,6 +230,7 @@ void Node::NotifyActiveChanged(bool wasActive) {
 
 void Node::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
+    Touched();
 }
 
 Mat4 Node::localToWorld() const {
@@ -243,6 +250,7 @@ Vec3 Node::position() const {
 
 void Node::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
+    Touched();
 }
 
 Quat Node::rotation() const {
@@ -251,6 +259,7 @@ Quat Node::rotation() const {
 
 void Node::SetRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    Touched();
 }
 
 Vec3 Node::lossyScale() const {

@@ -112,13 +112,19 @@ class Node {
 
     // Local transform.
     const Vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Touched();
+    }
     const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q);
     Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(QuatFromEuler(e)); }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Touched();
+    }
 
     // World transform.
     Mat4 localToWorld() const;
@@ -167,9 +173,20 @@ class Node {
     // Children in order (read-only view).
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
 
+    // While a log is set, every node whose local pose, active flag, parent or list of children
+    // changes is appended to it, once per change. For a tool that must know what some play
+    // touched (the solver) without comparing the whole tree; null stops the logging.
+    static void SetChangeLog(std::vector<Node*>* log) { changeLog_ = log; }
+    static std::vector<Node*>* changeLog() { return changeLog_; }
+
   private:
     friend class World;
     friend class Template;
+
+    void Touched() {
+        if (changeLog_) changeLog_->push_back(this);
+    }
+    static inline std::vector<Node*>* changeLog_ = nullptr;
     friend Node* Instantiate(const Node& source, Node* parent);
 
     void Attach(std::unique_ptr<Component> component);

@@ -16,6 +16,12 @@ namespace dw {
 
 namespace {
 
+// The mixer runs at the format every sound of the game is made in (tools/audio: 22.05 kHz mono),
+// so a decoded clip takes the size of its file rather than four times it at 44.1 kHz stereo.
+// 512 frames keep the latency of 1024 at 44.1 kHz.
+constexpr int kMixRate = 22050;
+constexpr int kMixChannels = 1;
+constexpr int kMixFrames = 512;
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
 
@@ -122,7 +128,7 @@ bool InstallSdlAudio() {
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, kMixChannels, kMixFrames) != 0) {
         ReportNoDevice(Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

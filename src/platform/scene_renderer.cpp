@@ -17,6 +17,7 @@
 #include "engine/renderer.h"
 #include "engine/world.h"
 #include "platform/cloud_noise.h"
+#include "platform/fog_cells.h"
 #include "platform/gl_util.h"
 #include "platform/log_look.h"
 #include "platform/mesh_library.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr float kWaterLevel = 0.25f;
 constexpr int kShadowSize = 1024;
 constexpr int kWaterGrid = 96;
+constexpr float kWaveHeight = 0.08f;                   // the waves' reach above and below the water level
+constexpr float kLowestReceiver = kWaterLevel - 1.0f;  // nothing lower is drawn to take a shadow
 
 // Sun from the upper left, slightly in front of the view, so shadows fall right and away.
 const Vec3 kToLight = glm::normalize(Vec3(-0.55f, 0.9f, -0.35f));
@@ -136,25 +139,42 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// Low-poly water: each triangle has vertices of its own that know all three corners, so the
+// facet's light and glint are worked out once a vertex instead of once a pixel.
 const char* kWaterVertex = R"(
 layout(location = 0) in vec2 aGrid;
+layout(location = 1) in vec2 aCornerB;
+layout(location = 2) in vec2 aCornerC;
 uniform vec2 uCenter;
 uniform float uSize;
 uniform float uTime;
 uniform float uLevel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uToLight;
+uniform vec3 uViewDir;
 out vec3 vWorld;
 out vec4 vLightPos;
 out float vFar;
-void main() {
-    vec2 xz = uCenter + aGrid * uSize;
-    // Towards the grid's border the sea melts into the sky colour, so it has no edge.
-    vFar = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
+out float vShimmer;
+flat out vec2 vFacet;  // x: the sun on the facet, y: its glint
+vec3 Surface(vec2 grid) {
+    vec2 xz = uCenter + grid * uSize;
     float h = 0.035 * sin(xz.x * 1.3 + uTime * 1.2) + 0.025 * sin(xz.y * 1.7 - uTime * 0.9 + xz.x * 0.4)
             + 0.015 * sin((xz.x + xz.y) * 2.9 + uTime * 2.1);
-    vec4 world = vec4(xz.x, uLevel + h, xz.y, 1.0);
-    vWorld = world.xyz;
+    return vec3(xz.x, uLevel + h, xz.y);
+}
+void main() {
+    // Towards the grid's border the sea melts into the sky colour, so it has no edge.
+    vFar = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
+    vec3 a = Surface(aGrid);
+    vec3 n = normalize(cross(Surface(aCornerB) - a, Surface(aCornerC) - a));
+    if (n.y < 0.0) n = -n;
+    vec3 r = reflect(-uToLight, n);
+    vFacet = vec2(max(dot(n, uToLight), 0.0), pow(max(dot(r, -uViewDir), 0.0), 60.0));
+    vShimmer = 0.5 + 0.5 * sin(a.x * 0.7 + a.z * 0.5 + uTime * 0.6);
+    vec4 world = vec4(a, 1.0);
+    vWorld = a;
     vLightPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -164,26 +184,19 @@ const char* kWaterFragmentMain = R"(
 in vec3 vWorld;
 in vec4 vLightPos;
 in float vFar;
-uniform vec3 uViewDir;
+in float vShimmer;
+flat in vec2 vFacet;
 uniform vec3 uHorizon;
-uniform float uTime;
 uniform float uLevel;
 out vec4 fragColor;
 void main() {
-    // Facets from the screen-space slope: low-poly water without per-face vertices.
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (n.y < 0.0) n = -n;
     float shadow = ShadowAt(vLightPos);
     float crest = clamp((vWorld.y - uLevel) * 12.0 + 0.5, 0.0, 1.0);
-    float shimmer = 0.5 + 0.5 * sin(vWorld.x * 0.7 + vWorld.z * 0.5 + uTime * 0.6);
     vec3 deep = vec3(0.16, 0.5, 0.7);
     vec3 light = vec3(0.3, 0.7, 0.82);
-    vec3 albedo = mix(deep, light, crest * 0.7 + shimmer * 0.2);
-    float ndl = max(dot(n, uToLight), 0.0);
-    vec3 c = albedo * (0.62 + 0.45 * ndl * mix(0.45, 1.0, shadow));
-    vec3 r = reflect(-uToLight, n);
-    float glint = pow(max(dot(r, -uViewDir), 0.0), 60.0) * shadow;
-    c += vec3(0.9, 0.95, 1.0) * glint * 0.55;
+    vec3 albedo = mix(deep, light, crest * 0.7 + vShimmer * 0.2);
+    vec3 c = albedo * (0.62 + 0.45 * vFacet.x * mix(0.45, 1.0, shadow));
+    c += vec3(0.9, 0.95, 1.0) * vFacet.y * shadow * 0.55;
     fragColor = vec4(mix(c, uHorizon, vFar), 1.0);
 }
 )";
@@ -262,6 +275,15 @@ struct Frustum {
             if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
         return true;
     }
+
+    // Whether a sphere moved along `sweep` touches the volume on its way.
+    bool HoldsSwept(const Vec3& center, float radius, const Vec3& sweep) const {
+        for (const Vec4& p : planes) {
+            const float from = glm::dot(Vec3(p), center) + p.w, to = from + glm::dot(Vec3(p), sweep);
+            if (std::max(from, to) < -radius) return false;
+        }
+        return true;
+    }
 };
 
 // Uniform locations, looked up once when the programs are linked.
@@ -280,6 +302,54 @@ struct LightingUniforms {
     }
 };
 
+struct CloudUniforms {
+    GLint viewProj = -1, min = -1, max = -1, height = -1, fog = -1, time = -1, noise = -1;
+    void Find(GLuint program) {
+        viewProj = glGetUniformLocation(program, "uViewProj");
+        min = glGetUniformLocation(program, "uMin");
+        max = glGetUniformLocation(program, "uMax");
+        height = glGetUniformLocation(program, "uHeight");
+        fog = glGetUniformLocation(program, "uFog");
+        time = glGetUniformLocation(program, "uTime");
+        noise = glGetUniformLocation(program, "uNoise");
+    }
+};
+
+// Where the view meets the sea: the (x, z) box round every point of the view's volume within
+// the waves' reach of the water level.
+struct WaterFootprint {
+    bool any = false;
+    Vec2 min{0.0f}, max{0.0f};
+};
+
+WaterFootprint WaterCellsInView(const Mat4& viewProj, float level, float waves) {
+    const Mat4 inverse = glm::inverse(viewProj);
+    Vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 p = inverse * Vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+        corners[i] = Vec3(p) / p.w;
+    }
+    WaterFootprint f;
+    auto add = [&](const Vec3& p) {
+        const Vec2 xz(p.x, p.z);
+        f.min = f.any ? glm::min(f.min, xz) : xz;
+        f.max = f.any ? glm::max(f.max, xz) : xz;
+        f.any = true;
+    };
+    const float lo = level - waves, hi = level + waves;
+    // The volume's corners inside the slab, and where its twelve edges cross the slab's faces.
+    for (int i = 0; i < 8; ++i) {
+        if (corners[i].y >= lo && corners[i].y <= hi) add(corners[i]);
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (i & bit) continue;
+            const Vec3 a = corners[i], b = corners[i | bit];
+            for (float y : {lo, hi})
+                if ((a.y - y) * (b.y - y) < 0.0f) add(glm::mix(a, b, (y - a.y) / (b.y - a.y)));
+        }
+    }
+    return f;
+}
+
 // What every pass of one frame needs to know about the camera and the sun.
 struct FrameView {
     int width = 0, height = 0;
@@ -293,29 +363,36 @@ struct FrameView {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, particleProgram = 0,
-           silhouetteProgram = 0;
+    GLuint litProgram = 0, depthProgram = 0, waterProgram = 0, fogProgram = 0, solidFogProgram = 0,
+           lowFogProgram = 0, upscaleFogProgram = 0, particleProgram = 0, silhouetteProgram = 0;
     LightingUniforms litLighting, waterLighting;
     GLint litEmissive = -1, depthLightViewProj = -1;
     GLint waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1, waterViewDir = -1,
           waterHorizon = -1;
-    GLint fogViewProj = -1, fogMin = -1, fogMax = -1, fogHeight = -1, fogSampler = -1, fogTime = -1,
-          fogNoise = -1;
+    CloudUniforms fogUniforms, solidFogUniforms, lowFogUniforms, upscaleFogUniforms;
+    GLint upscaleCloud = -1, upscaleInvSize = -1;
     GLint silhouetteViewProj = -1, silhouetteToCamera = -1, silhouettePull = -1, silhouetteColor = -1;
     GLint particleViewProj = -1, particleRight = -1, particleUp = -1;
 
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
-    GLuint waterVao = 0, waterVbo = 0, waterIbo = 0;
-    GLsizei waterIndexCount = 0;
-    GLuint quadVao = 0, quadVbo = 0;
+    GLuint waterVao = 0, waterVbo = 0;
+    GLsizei waterVertexCount = 0;
+    GLuint quadVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
     GLuint fogTex = 0;
     GLuint cloudNoiseTex = 0;
     int fogW = 0, fogH = 0;
     uint64_t fogVersion = 0;
+    FogCells fogCells;  // rebuilt with the texture
+    GLuint fogCellsVao = 0, fogCellsVbo = 0;
+    size_t fogCellsCapacity = 0;  // in floats
+    // The cloud's edge at half the resolution; given up on if the driver refuses the target.
+    GLuint cloudFbo = 0, cloudTex = 0;
+    int cloudW = 0, cloudH = 0;
+    bool cloudTargetFailed = false;
 
     // Meshes by handle (MeshRenderer::meshHandle), and the name index used to resolve one.
     std::vector<std::unique_ptr<GpuMesh>> meshes;
@@ -359,7 +436,12 @@ struct SceneRenderer::Impl {
     void WaterPass(const FrameView& v, RenderStats& stats);
     void TranslucentPass(const FrameView& v, RenderStats& stats);
     void ParticlePass(const FrameView& v, RenderStats& stats);
-    void FogPass(const FrameView& v, RenderStats& stats);
+    bool UpdateFog();
+    void UseCloud(GLuint program, const CloudUniforms& u, const FrameView& v);
+    void DrawCloudCells(int first, int count, RenderStats& stats);
+    bool CloudTarget(int width, int height);
+    void SolidCloudPass(const FrameView& v, RenderStats& stats);
+    void CloudPass(const FrameView& v, RenderStats& stats);
     void SilhouettePass(const FrameView& v, RenderStats& stats);
 };
 
@@ -431,7 +513,11 @@ void SceneRenderer::Impl::AddInstance(int handle, const Mat4& world, const Color
     const float radius = mesh.boundsRadius * scale;
     const bool inView = seen.Holds(center, radius);
     const bool opaqueMesh = color.w >= 0.995f;
-    const bool casts = opaqueMesh && castShadows && lit.Holds(center, radius);
+    // A caster counts when the sun's map holds it and its shadow, cast down to below the
+    // lowest ground, can fall inside the view.
+    const Vec3 shadowReach = -kToLight * ((center.y + radius - kLowestReceiver) / kToLight.y);
+    const bool casts = opaqueMesh && castShadows && lit.Holds(center, radius) &&
+                       seen.HoldsSwept(center, radius, shadowReach);
     if (!inView && !casts) return;
     Instance inst;
     std::memcpy(inst.model, &world[0][0], sizeof inst.model);
@@ -557,6 +643,10 @@ void SceneRenderer::Impl::DrawSeen(std::vector<Batch>& batches, RenderStats& sta
 bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     const std::string litFragment = std::string(kLightingFunctions) + kLitFragmentMain;
     const std::string waterFragment = std::string(kLightingFunctions) + kWaterFragmentMain;
+    const std::string solidFogFragment =
+        std::string("#define CLOUD_SOLID\n") + world_shaders::kCloudFogFragment;
+    const std::string lowFogFragment =
+        std::string("#define CLOUD_PREMULTIPLIED\n") + world_shaders::kCloudFogFragment;
     struct {
         GLuint* out;
         const char* vs;
@@ -566,6 +656,10 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
                     {&depthProgram, kDepthVertex, kDepthFragment, "shadow"},
                     {&waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
                     {&fogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, "fog"},
+                    {&solidFogProgram, world_shaders::kCloudFogVertex, solidFogFragment.c_str(), "solid fog"},
+                    {&lowFogProgram, world_shaders::kCloudFogVertex, lowFogFragment.c_str(), "fog edge"},
+                    {&upscaleFogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudUpscaleFragment,
+                     "fog upscale"},
                     {&silhouetteProgram, world_shaders::kSilhouetteVertex, world_shaders::kSilhouetteFragment,
                      "silhouette"},
                     {&particleProgram, kParticleVertex, kParticleFragment, "particle"}};
@@ -587,13 +681,12 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     waterLevel = glGetUniformLocation(waterProgram, "uLevel");
     waterViewDir = glGetUniformLocation(waterProgram, "uViewDir");
     waterHorizon = glGetUniformLocation(waterProgram, "uHorizon");
-    fogViewProj = glGetUniformLocation(fogProgram, "uViewProj");
-    fogMin = glGetUniformLocation(fogProgram, "uMin");
-    fogMax = glGetUniformLocation(fogProgram, "uMax");
-    fogHeight = glGetUniformLocation(fogProgram, "uHeight");
-    fogSampler = glGetUniformLocation(fogProgram, "uFog");
-    fogTime = glGetUniformLocation(fogProgram, "uTime");
-    fogNoise = glGetUniformLocation(fogProgram, "uNoise");
+    fogUniforms.Find(fogProgram);
+    solidFogUniforms.Find(solidFogProgram);
+    lowFogUniforms.Find(lowFogProgram);
+    upscaleFogUniforms.Find(upscaleFogProgram);
+    upscaleCloud = glGetUniformLocation(upscaleFogProgram, "uCloud");
+    upscaleInvSize = glGetUniformLocation(upscaleFogProgram, "uInvSize");
     silhouetteViewProj = glGetUniformLocation(silhouetteProgram, "uViewProj");
     silhouetteToCamera = glGetUniformLocation(silhouetteProgram, "uToCamera");
     silhouettePull = glGetUniformLocation(silhouetteProgram, "uPull");
@@ -632,44 +725,47 @@ bool SceneRenderer::Impl::CreateShadowMap(std::string* error) {
 }
 
 void SceneRenderer::Impl::CreateWaterGrid() {
-    // A square grid in [-0.5, 0.5]², placed under the view each frame.
-    std::vector<float> grid;
-    for (int z = 0; z <= kWaterGrid; ++z)
-        for (int x = 0; x <= kWaterGrid; ++x) {
-            grid.push_back(static_cast<float>(x) / kWaterGrid - 0.5f);
-            grid.push_back(static_cast<float>(z) / kWaterGrid - 0.5f);
-        }
-    std::vector<uint32_t> indices;
+    // A square grid in [-0.5, 0.5]², placed under the view each frame. Every vertex carries
+    // its triangle's other two corners after its own.
+    auto corner = [](int x, int z) {
+        return Vec2(static_cast<float>(x) / kWaterGrid - 0.5f, static_cast<float>(z) / kWaterGrid - 0.5f);
+    };
+    std::vector<float> vertices;
+    auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
+        const Vec2 order[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
+        for (const auto& v : order)
+            vertices.insert(vertices.end(), {v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y});
+    };
     for (int z = 0; z < kWaterGrid; ++z)
         for (int x = 0; x < kWaterGrid; ++x) {
-            const uint32_t a = z * (kWaterGrid + 1) + x, b = a + 1, c = a + kWaterGrid + 1, e = c + 1;
+            const Vec2 a = corner(x, z), b = corner(x + 1, z), c = corner(x, z + 1), e = corner(x + 1, z + 1);
             // Alternate the diagonal, so the facets do not line up in stripes.
-            if ((x + z) % 2 == 0)
-                indices.insert(indices.end(), {a, b, e, a, e, c});
-            else
-                indices.insert(indices.end(), {a, b, c, b, e, c});
+            if ((x + z) % 2 == 0) {
+                triangle(a, b, e);
+                triangle(a, e, c);
+            } else {
+                triangle(a, b, c);
+                triangle(b, e, c);
+            }
         }
-    waterIndexCount = static_cast<GLsizei>(indices.size());
+    waterVertexCount = static_cast<GLsizei>(vertices.size() / 6);
     glGenVertexArrays(1, &waterVao);
     glBindVertexArray(waterVao);
-    waterVbo = CreateBuffer(GL_ARRAY_BUFFER, grid.data(), grid.size() * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    waterIbo = CreateBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t));
+    waterVbo = CreateBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(float));
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<void*>(2 * i * sizeof(float)));
+    }
     glBindVertexArray(0);
 }
 
 void SceneRenderer::Impl::CreateQuads() {
-    // A unit quad for the fog; the particle VAO shares its corners.
+    // A particle is a unit quad, one instance a particle.
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-    glGenVertexArrays(1, &quadVao);
-    glBindVertexArray(quadVao);
-    quadVbo = CreateBuffer(GL_ARRAY_BUFFER, corners, sizeof corners);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glGenVertexArrays(1, &particleVao);
     glBindVertexArray(particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    quadVbo = CreateBuffer(GL_ARRAY_BUFFER, corners, sizeof corners);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glGenBuffers(1, &particleVbo);
@@ -681,6 +777,13 @@ void SceneRenderer::Impl::CreateQuads() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
+    // The fog's cells, filled when the fog changes.
+    glGenVertexArrays(1, &fogCellsVao);
+    glBindVertexArray(fogCellsVao);
+    glGenBuffers(1, &fogCellsVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, fogCellsVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
 }
 
@@ -767,15 +870,31 @@ void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
     SetLighting(waterProgram, waterLighting, v);
     const float size = std::ceil(v.reach * 2.6f + 8.0f);
     const float step = size / kWaterGrid;
-    glUniform2f(waterCenter, std::round(v.focus.x / step) * step, std::round(v.focus.z / step) * step);
+    const Vec2 center(std::round(v.focus.x / step) * step, std::round(v.focus.z / step) * step);
+    glUniform2f(waterCenter, center.x, center.y);
     glUniform1f(waterSize, size);
     glUniform1f(waterTime, static_cast<float>(Time::time()));
     glUniform1f(waterLevel, kWaterLevel);
     glUniform3fv(waterViewDir, 1, &v.forward[0]);
     glUniform3f(waterHorizon, v.horizon.x, v.horizon.y, v.horizon.z);
     glBindVertexArray(waterVao);
-    glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
+    // Only the cells the view can see: row by row, the run under the view's footprint on the
+    // sea, so the triangles off screen are never set up.
+    const WaterFootprint cells = WaterCellsInView(v.viewProj, kWaterLevel, kWaveHeight);
+    if (!cells.any) return;
+    auto cell = [&](float world, float c) {
+        return static_cast<int>(std::floor((world - c) / step + kWaterGrid * 0.5f));
+    };
+    const int x0 = std::max(0, cell(cells.min.x, center.x) - 1);
+    const int x1 = std::min(kWaterGrid - 1, cell(cells.max.x, center.x) + 1);
+    const int z0 = std::max(0, cell(cells.min.y, center.y) - 1);
+    const int z1 = std::min(kWaterGrid - 1, cell(cells.max.y, center.y) + 1);
+    if (x0 > x1) return;
+    constexpr int kCellVertices = 6;
+    for (int z = z0; z <= z1; ++z) {
+        glDrawArrays(GL_TRIANGLES, (z * kWaterGrid + x0) * kCellVertices, (x1 - x0 + 1) * kCellVertices);
+        ++stats.drawCalls;
+    }
 }
 
 void SceneRenderer::Impl::TranslucentPass(const FrameView& v, RenderStats& stats) {
@@ -812,38 +931,119 @@ void SceneRenderer::Impl::ParticlePass(const FrameView& v, RenderStats& stats) {
     ++stats.drawCalls;
 }
 
-void SceneRenderer::Impl::FogPass(const FrameView& v, RenderStats& stats) {
-    // Over the world plane, uploaded only when the game changed it.
+bool SceneRenderer::Impl::UpdateFog() {
+    // Uploaded, and cut into cells, only when the game changed it.
     FogTexture* fog = FogTexture::Get();
-    if (!fog->visible()) return;
-    if (fog->version() != fogVersion || !fogTex) {
-        if (!fogTex || fogW != fog->width() || fogH != fog->height()) {
-            if (fogTex) glDeleteTextures(1, &fogTex);
-            fogTex = CreateTextureRgba(fog->width(), fog->height(), fog->pixels().data());
-            fogW = fog->width();
-            fogH = fog->height();
-        } else {
-            UploadTextureRgba(fogTex, fogW, fogH, fog->pixels().data());
-        }
-        fogVersion = fog->version();
+    if (!fog->visible()) return false;
+    if (fog->version() == fogVersion && fogTex) return true;
+    if (!fogTex || fogW != fog->width() || fogH != fog->height()) {
+        if (fogTex) glDeleteTextures(1, &fogTex);
+        fogTex = CreateTextureRgba(fog->width(), fog->height(), fog->pixels().data());
+        fogW = fog->width();
+        fogH = fog->height();
+    } else {
+        UploadTextureRgba(fogTex, fogW, fogH, fog->pixels().data());
     }
-    glUseProgram(fogProgram);
-    glUniformMatrix4fv(fogViewProj, 1, GL_FALSE, &v.viewProj[0][0]);
-    glUniform2f(fogMin, fog->worldMin().x, fog->worldMin().y);
-    glUniform2f(fogMax, fog->worldMax().x, fog->worldMax().y);
-    glUniform1f(fogHeight, fog->planeHeight());
-    glUniform1f(fogTime, static_cast<float>(time));
-    glUniform1i(fogNoise, 1);
+    fogVersion = fog->version();
+    BuildFogCells(fog->pixels(), fogW, fogH, world_shaders::kCloudBorderFade, &fogCells);
+    glBindBuffer(GL_ARRAY_BUFFER, fogCellsVbo);
+    if (fogCells.corners.size() > fogCellsCapacity) {
+        fogCellsCapacity = fogCells.corners.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, fogCellsCapacity * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (!fogCells.corners.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, fogCells.corners.size() * sizeof(float), fogCells.corners.data());
+    return true;
+}
+
+void SceneRenderer::Impl::UseCloud(GLuint program, const CloudUniforms& u, const FrameView& v) {
+    const FogTexture* fog = FogTexture::Get();
+    glUseProgram(program);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    glUniform2f(u.min, fog->worldMin().x, fog->worldMin().y);
+    glUniform2f(u.max, fog->worldMax().x, fog->worldMax().y);
+    glUniform1f(u.height, fog->planeHeight());
+    glUniform1f(u.time, static_cast<float>(time));
+    glUniform1i(u.noise, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, cloudNoiseTex);
-    glUniform1i(fogSampler, 0);
+    glUniform1i(u.fog, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fogTex);
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(quadVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(fogCellsVao);
+}
+
+void SceneRenderer::Impl::DrawCloudCells(int first, int count, RenderStats& stats) {
+    if (count <= 0) return;
+    glDrawArrays(GL_TRIANGLES, first, count);
     ++stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
+}
+
+bool SceneRenderer::Impl::CloudTarget(int width, int height) {
+    if (cloudTargetFailed) return false;
+    const int w = (width + 1) / 2, h = (height + 1) / 2;
+    if (cloudFbo && w == cloudW && h == cloudH) return true;
+    if (!cloudFbo) glGenFramebuffers(1, &cloudFbo);
+    if (cloudTex) glDeleteTextures(1, &cloudTex);
+    cloudTex = CreateTextureRgba(w, h, nullptr);
+    cloudW = w;
+    cloudH = h;
+    glBindFramebuffer(GL_FRAMEBUFFER, cloudFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cloudTex, 0);
+    cloudTargetFailed = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (cloudTargetFailed) Log::Warning("The cloud's edge is drawn at full resolution: no target for it");
+    return !cloudTargetFailed;
+}
+
+// The cloud lies over everything, at depth 0. Where it is solid it is drawn first, so the
+// world beneath fails the depth test instead of being shaded and covered; the rest of it is
+// blended over the world at the end, skipping what the first pass drew.
+void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats) {
+    if (!UpdateFog()) return;
+    glDepthRangef(0.0f, 0.0f);
+    UseCloud(solidFogProgram, solidFogUniforms, v);
+    DrawCloudCells(0, fogCells.solidVertices, stats);
+    glDepthRangef(0.0f, 1.0f);
+}
+
+void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
+    if (!FogTexture::Get()->visible() || !fogTex) return;
+    glDepthRangef(0.0f, 0.0f);
+    glDepthFunc(GL_LESS);
+    // The thin hollows the solid pass left.
+    UseCloud(fogProgram, fogUniforms, v);
+    DrawCloudCells(0, fogCells.solidVertices, stats);
+    const int edgeFirst = fogCells.solidVertices;
+    if (fogCells.edgeVertices > 0 && CloudTarget(v.width, v.height)) {
+        // The edge's soft cloud and mist at half the resolution, with the rim round it so
+        // the filter finds cloud beyond the edge's own pixels, then laid over the picture.
+        glBindFramebuffer(GL_FRAMEBUFFER, cloudFbo);
+        glViewport(0, 0, cloudW, cloudH);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        UseCloud(lowFogProgram, lowFogUniforms, v);
+        DrawCloudCells(edgeFirst - fogCells.rimVertices, fogCells.rimVertices + fogCells.edgeVertices, stats);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, v.width, v.height);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        UseCloud(upscaleFogProgram, upscaleFogUniforms, v);
+        glUniform1i(upscaleCloud, 2);
+        glUniform2f(upscaleInvSize, 1.0f / v.width, 1.0f / v.height);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, cloudTex);
+        glActiveTexture(GL_TEXTURE0);
+        DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
+    }
+    glDepthFunc(GL_LEQUAL);
+    glDepthRangef(0.0f, 1.0f);
 }
 
 void SceneRenderer::Impl::SilhouettePass(const FrameView& v, RenderStats& stats) {
@@ -893,6 +1093,7 @@ void SceneRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     d.ShadowPass(v, stats_);
+    d.SolidCloudPass(v, stats_);
     d.OpaquePass(v, stats_);
     d.WaterPass(v, stats_);
     glEnable(GL_BLEND);
@@ -901,7 +1102,7 @@ void SceneRenderer::Draw(int width, int height) {
     d.TranslucentPass(v, stats_);
     d.SilhouettePass(v, stats_);
     d.ParticlePass(v, stats_);
-    d.FogPass(v, stats_);
+    d.CloudPass(v, stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -914,16 +1115,17 @@ void SceneRenderer::Shutdown() {
         glDeleteVertexArrays(1, &mesh->vao);
         glDeleteBuffers(1, &mesh->vbo);
     }
-    for (GLuint p :
-         {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.particleProgram, d.silhouetteProgram})
+    for (GLuint p : {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.solidFogProgram,
+                     d.lowFogProgram, d.upscaleFogProgram, d.particleProgram, d.silhouetteProgram})
         if (p) glDeleteProgram(p);
-    GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.waterIbo, d.quadVbo, d.particleVbo};
+    GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.quadVbo, d.particleVbo, d.fogCellsVbo};
     glDeleteBuffers(5, buffers);
-    GLuint arrays[] = {d.waterVao, d.quadVao, d.particleVao};
+    GLuint arrays[] = {d.waterVao, d.particleVao, d.fogCellsVao};
     glDeleteVertexArrays(3, arrays);
-    if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
-    GLuint textures[] = {d.shadowTex, d.fogTex, d.cloudNoiseTex};
-    glDeleteTextures(3, textures);
+    for (GLuint fbo : {d.shadowFbo, d.cloudFbo})
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+    GLuint textures[] = {d.shadowTex, d.fogTex, d.cloudNoiseTex, d.cloudTex};
+    glDeleteTextures(4, textures);
     *impl_ = Impl{};
 }
 

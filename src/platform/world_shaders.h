@@ -7,7 +7,9 @@ namespace dw::world_shaders {
 
 // The fog plane: the fog texture's alpha says where the fog lies; drifting noise gives it
 // billowing, ragged edges and soft shading, and it thins out towards the plane's border so
-// the sea runs on beyond it.
+// the sea runs on beyond it. Drawn over the rectangles of fog_cells.h: compiled with
+// CLOUD_SOLID, the solid cloud's opaque pixels, which need no fog lookup, before the world;
+// without, everything else, blended after it.
 inline constexpr const char* kCloudFogVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform vec2 uMin;
@@ -36,6 +38,15 @@ void main() {
     vec2 p = vWorld * 0.21 + vec2(uTime * 0.025, uTime * 0.015);
     float n = texture(uNoise, p * 0.125).r;
     float n2 = texture(uNoise, p * 0.39 + vec2(0.37, 0.61) - uTime * 0.006).r;
+    // Heaped cloud, lit from above: bright crowns, blue-grey hollows.
+    float light = smoothstep(0.25, 0.85, n * 0.75 + n2 * 0.25);
+    vec3 col = mix(vec3(0.74, 0.81, 0.89), vec3(1.0, 1.0, 0.99), light);
+#ifdef CLOUD_SOLID
+    // Full fog all round and far from the plane's border: the alpha below, kept only where
+    // it is whole; the rest is left to the blended pass.
+    if (smoothstep(0.62, 0.8, 1.0 + (n - 0.5) * 0.5) < 1.0) discard;
+    fragColor = vec4(col, 1.0);
+#else
     // The fog's texels are large: warping the lookup by the noise turns their straight
     // borders into rolling cloud banks.
     vec2 warp = vec2(n, n2) - 0.5;
@@ -50,13 +61,28 @@ void main() {
     float a = max(smoothstep(0.62, 0.8, density), 0.35 * smoothstep(0.25, 0.6, density));
     // Towards the border of the fog plane the cloud breaks up into the open sea.
     a *= smoothstep(0.0, 0.07, min(e.x, e.y) + (n - 0.5) * 0.05);
-    // Heaped cloud, lit from above: bright crowns, blue-grey hollows.
-    float light = smoothstep(0.25, 0.85, n * 0.75 + n2 * 0.25);
-    vec3 col = mix(vec3(0.74, 0.81, 0.89), vec3(1.0, 1.0, 0.99), light);
     // Opaque where it is thick: an unvisited island must not show through.
+#ifdef CLOUD_PREMULTIPLIED
+    fragColor = vec4(col * a, a);
+#else
     fragColor = vec4(col, a);
+#endif
+#endif
 }
 )";
+
+// The cloud's edge, shaded at a lower resolution (with CLOUD_PREMULTIPLIED, so filtering it
+// up does not darken its border), laid over the picture.
+inline constexpr const char* kCloudUpscaleFragment = R"(
+uniform sampler2D uCloud;
+uniform vec2 uInvSize;
+out vec4 fragColor;
+void main() { fragColor = texture(uCloud, gl_FragCoord.xy * uInvSize); }
+)";
+
+// Where the cloud's edge may begin, as a share of the plane from each border: the border
+// fade's width plus the noise's reach in it.
+inline constexpr float kCloudBorderFade = 0.07f + 0.025f;
 
 // The player drawn again where something nearer hides it. Its vertices are pulled a little
 // towards the camera, so the player's own parts never show through each other; only a tree,

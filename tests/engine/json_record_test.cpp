@@ -332,6 +332,21 @@ TEST(JsonRecordRead, FindsEveryKeyWhateverItsOrderSpellingOrRepeats) {
     }
 }
 
+TEST(JsonRecordRead, ATextLargerThanTheParserKeepsReadsAndSoDoTheNextOnes) {
+    // The parser gives back buffers grown past its kept size; reads after that start afresh.
+    const std::string big(3u << 20, 'x');
+    for (int round = 0; round < 2; ++round) {
+        Text t;
+        std::string error;
+        ASSERT_TRUE(FromJson(ToJson(Text{big}), t, &error)) << error;
+        EXPECT_EQ(t.s, big);
+        ASSERT_TRUE(FromJson(R"({"s":"small"})", t, &error)) << error;
+        EXPECT_EQ(t.s, "small");
+        EXPECT_FALSE(FromJson("{\"s\":\"" + big + "\"", t, &error));
+        EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error.substr(0, 200);
+    }
+}
+
 TEST(JsonRecordRead, ReportsHowManyTopLevelKeysWereFields) {
     Sample s;
     json::ReadStats stats;

@@ -291,6 +291,8 @@ TEST_F(HudTest, RightHandModeMirrorsThePadAndTheActionGroup) {
     ExpectNear(reset->anchoredPosition, {-227, -30}, "reset as authored");
     const float w = static_cast<float>(Screen::width());
     const Vec2 padOnScreen = OnScreen(pad->node()).center();
+    Node* moveHint = menu->playerMoveHandle->Find("NoviceMove/Bubble");
+    const Vec2 hintOnScreen = OnScreen(moveHint).center();
 
     for (bool right : {true, false, true}) {
         SCOPED_TRACE(right ? "on" : "off");
@@ -309,6 +311,8 @@ TEST_F(HudTest, RightHandModeMirrorsThePadAndTheActionGroup) {
         EXPECT_NEAR(now.y, padOnScreen.y, 0.01f);
         const float undoX = OnScreen(revoke->node()).center().x, resetX = OnScreen(reset->node()).center().x;
         EXPECT_EQ(undoX < resetX, right) << "undo stays on the outer edge";
+        // The pad's novice hint goes with it.
+        EXPECT_NEAR(OnScreen(moveHint).center().x, right ? w - hintOnScreen.x : hintOnScreen.x, 0.01f);
     }
 }
 

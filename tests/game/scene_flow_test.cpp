@@ -286,6 +286,23 @@ TEST_F(SceneFlowTest, AFirstLaunchGuidesFromTheHouseDoorThroughTheFirstMovesAndL
     EXPECT_FALSE(MenuManager::noviceWaiting);
     EXPECT_TRUE(handle->GetChild(5)->activeInHierarchy()) << "the fragment's hint is still up";
 
+    // The house's novice button walks the guide again: the door, then the pad from the start.
+    EXPECT_EQ(EventSystem::Tap(centre(menu->homeBtn)), menu->homeBtn);
+    Frames(For(4.0));
+    ASSERT_EQ(Active(), "Home");
+    home = HomeManager::Instance();
+    ASSERT_TRUE(EventSystem::TapNode(home->noviceBtn));
+    Frames(For(1.0));
+    guide = home->guidePanel->GetComponent<NoviceGuidePanel>();
+    ASSERT_TRUE(home->guidePanel->activeInHierarchy());
+    EXPECT_EQ(guide->guideController->target->node(), At("HomeCanvas/Exit"));
+    EXPECT_EQ(EventSystem::Tap(centre(At("HomeCanvas/Exit"))), At("HomeCanvas/Exit"));
+    Frames(For(4.0));
+    ASSERT_EQ(Active(), "Main");
+    EXPECT_EQ(mainGuide->currentStep, 0);
+    EXPECT_EQ(mainGuide->guideController->target->node()->name(), "Direction");
+    for (int i = 2; i < handle->childCount(); ++i) EXPECT_EQ(handle->GetChild(i)->activeSelf(), i == 2) << i;
+
     // A later launch, as a new process: the flags read from the store send it to the islands.
     World::Get().Clear();
     LocalData::gameInit = 0;

@@ -38,6 +38,22 @@ std::vector<Node*> ChildrenOf(const Node& n) {
     return list;
 }
 
+// One cell's share of the cells' hash: the hashes of all cells are summed, so a change of a few
+// cells changes the sum by their shares alone.
+uint64_t CellKey(size_t index, const FloorInfo& c) {
+    uint64_t z = index << 16 | static_cast<uint64_t>(c.Type) << 8 | static_cast<uint64_t>(c.DefaultType);
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int KeysIn(const BagData& bag) {
+    for (const ArticleInfo& a : bag.bagContents)
+        if (a.id == ArticleType::Key) return a.held;
+    return 0;
+}
+
 }  // namespace
 
 bool PlayerSide::operator==(const PlayerSide& o) const {
@@ -101,14 +117,8 @@ void BoardState::ReadSide(PlayerSide& s) const {
 void BoardState::ReadLevels(LevelFlags& s) const {
     s.allTransmits = GameManager::Instance()->allTransmits;
     s.unlocked.resize(maps_.size());
-    s.levelStatus.clear();
-    for (size_t k = 0; k < maps_.size(); ++k) {
-        const LevelAsset* level = maps_[k]->nowLevelData;
-        s.unlocked[k] = level && level->levelIsUnlock;
-        if (!level) continue;
-        for (const RowFloors& row : level->allFloor)
-            for (const CreateFloorInfo& c : row.nowRow) s.levelStatus.push_back(c.nowMapStatus);
-    }
+    for (size_t k = 0; k < maps_.size(); ++k)
+        s.unlocked[k] = maps_[k]->nowLevelData && maps_[k]->nowLevelData->levelIsUnlock;
     s.gameCount = LocalData::gameCount;
 }
 
@@ -138,14 +148,8 @@ void BoardState::WriteSide(const PlayerSide& s) {
 
 void BoardState::WriteLevels(const LevelFlags& s) {
     GameManager::Instance()->allTransmits = s.allTransmits;
-    size_t status = 0;
-    for (size_t k = 0; k < maps_.size(); ++k) {
-        LevelAsset* level = maps_[k]->nowLevelData;
-        if (!level) continue;
-        level->levelIsUnlock = s.unlocked[k];
-        for (RowFloors& row : level->allFloor)
-            for (CreateFloorInfo& c : row.nowRow) c.nowMapStatus = s.levelStatus[status++];
-    }
+    for (size_t k = 0; k < maps_.size(); ++k)
+        if (maps_[k]->nowLevelData) maps_[k]->nowLevelData->levelIsUnlock = s.unlocked[k];
     LocalData::gameCount = s.gameCount;
 }
 
@@ -153,6 +157,16 @@ FloorInfo& BoardState::LiveCell(int index) {
     const auto k = static_cast<size_t>(std::upper_bound(mapStart_.begin(), mapStart_.end(), index) -
                                        mapStart_.begin() - 1);
     return maps_[k]->map[static_cast<size_t>(index - mapStart_[k])];
+}
+
+void BoardState::WriteCell(int index) {
+    const auto i = static_cast<size_t>(index);
+    LiveCell(index) = baseCells_[i];
+    if (statusOf_[i]) *statusOf_[i] = baseStatus_[i];
+}
+
+BoardState::~BoardState() {
+    if (Node::changeLog() == &touched_) Node::SetChangeLog(nullptr);
 }
 
 void BoardState::Track() {
@@ -165,19 +179,33 @@ void BoardState::Track() {
     Gather(gm->node(), seen, nodes_);
     baseNodes_.clear();
     baseChildren_.clear();
+    index_.clear();
     for (Node* n : nodes_) {
+        index_[n] = static_cast<int>(baseNodes_.size());
         baseNodes_.push_back(ReadNode(*n));
         baseChildren_.push_back(ChildrenOf(*n));
     }
+    seenAt_.assign(nodes_.size(), 0);
+    touched_.clear();
+    Node::SetChangeLog(&touched_);
     maps_.clear();
     mapStart_.clear();
     baseCells_.clear();
+    statusOf_.clear();
+    baseStatus_.clear();
     for (auto& child : gm->levelParent->children())
         if (auto* mc = child->GetComponent<MapController>()) {
             maps_.push_back(mc);
             mapStart_.push_back(static_cast<int>(baseCells_.size()));
             baseCells_.insert(baseCells_.end(), mc->map.begin(), mc->map.end());
+            for (const FloorInfo& c : mc->map) {
+                CreateFloorInfo* record = mc->LevelCell(c.X, c.Y);
+                statusOf_.push_back(record ? &record->nowMapStatus : nullptr);
+                baseStatus_.push_back(record && record->nowMapStatus);
+            }
         }
+    baseCellsHash_ = 0;
+    for (size_t i = 0; i < baseCells_.size(); ++i) baseCellsHash_ += CellKey(i, baseCells_[i]);
     ReadSide(baseSide_);
     ReadLevels(baseLevels_);
     if (MenuManager* menu = MenuManager::Instance()) {
@@ -190,43 +218,54 @@ void BoardState::Track() {
 
 BoardState::Delta BoardState::TakeChanges() {
     Delta d;
-    for (size_t i = 0; i < nodes_.size(); ++i) {
+    ++looks_;
+    for (const Node* touched : touched_) {
+        const auto found = index_.find(touched);
+        if (found == index_.end()) continue;
+        const auto i = static_cast<size_t>(found->second);
+        if (seenAt_[i] == looks_) continue;
+        seenAt_[i] = looks_;
         const NodeState now = ReadNode(*nodes_[i]);
         if (now == baseNodes_[i]) continue;
-        NodeChange change{static_cast<int>(i), now, std::nullopt};
+        NodeChange change{static_cast<int>(i), now, nullptr};
         const NodeState& was = baseNodes_[i];
         if (now.childCount != was.childCount || now.firstChild != was.firstChild ||
             now.lastChild != was.lastChild)
-            change.children = ChildrenOf(*nodes_[i]);
+            change.children = std::make_unique<std::vector<Node*>>(ChildrenOf(*nodes_[i]));
         d.nodes.push_back(std::move(change));
     }
+    const MapController* from = baseSide_.nowMap;
+    const MapController* to = PlayerManager::Instance()->nowMap;
     for (size_t m = 0; m < maps_.size(); ++m) {
+        // A move writes cells of the map the player starts on and of the one it ends on only.
+        const bool inPlay = maps_[m] == from || maps_[m] == to;
+        if (!inPlay && !thorough_) continue;
         const std::vector<FloorInfo>& live = maps_[m]->map;
         const size_t start = static_cast<size_t>(mapStart_[m]);
         for (size_t c = 0; c < live.size(); ++c)
-            if (!SameCell(live[c], baseCells_[start + c]))
-                d.cells.push_back({static_cast<int>(start + c), live[c]});
+            if (!SameCell(live[c], baseCells_[start + c])) {
+                const bool* status = statusOf_[start + c];
+                d.cells.push_back({static_cast<int>(start + c), live[c], status && *status});
+                d.cellsHash += CellKey(start + c, live[c]) - CellKey(start + c, baseCells_[start + c]);
+                if (!inPlay) ++farChanges_;
+            }
     }
+    d.cellsHash += baseCellsHash_;
     ReadSide(scratchSide_);
-    if (!(scratchSide_ == baseSide_)) d.side = scratchSide_;
+    if (!(scratchSide_ == baseSide_)) d.side = std::make_unique<PlayerSide>(scratchSide_);
     ReadLevels(scratchLevels_);
-    if (!(scratchLevels_ == baseLevels_)) d.levels = scratchLevels_;
+    if (!(scratchLevels_ == baseLevels_)) d.levels = std::make_unique<LevelFlags>(scratchLevels_);
     if (MenuManager* menu = MenuManager::Instance()) {
         const uint64_t fingerprint = Fingerprint(menu->bagData, menu->skinData);
         if (fingerprint != baseCollection_.fingerprint)
-            d.collection = Collection{menu->bagData, menu->skinData, fingerprint};
+            d.collection =
+                std::make_unique<Collection>(Collection{menu->bagData, menu->skinData, fingerprint});
     }
 
+    touched_.clear();
     // Back to the base.
-    std::vector<NodeChange> back;
-    back.reserve(d.nodes.size());
-    for (const NodeChange& c : d.nodes) {
-        NodeChange b{c.node, baseNodes_[static_cast<size_t>(c.node)], std::nullopt};
-        if (c.children) b.children = baseChildren_[static_cast<size_t>(c.node)];
-        back.push_back(std::move(b));
-    }
-    WriteNodes(back);
-    for (const CellChange& c : d.cells) LiveCell(c.cell) = baseCells_[static_cast<size_t>(c.cell)];
+    WriteBaseNodes(d.nodes);
+    for (const CellChange& c : d.cells) WriteCell(c.cell);
     if (d.levels) WriteLevels(baseLevels_);
     if (d.side) WriteSide(baseSide_);
     if (d.collection)
@@ -236,7 +275,27 @@ BoardState::Delta BoardState::TakeChanges() {
         }
     if (auto* commands = CommandManager::Instance(); commands && commands->commandStack.size() > undoDepth_)
         commands->commandStack.resize(undoDepth_);
+    touched_.clear();
     return d;
+}
+
+uint64_t BoardState::HashOf(const Delta& d) const {
+    const PlayerSide& side = d.side ? *d.side : baseSide_;
+    const LevelFlags& levels = d.levels ? *d.levels : baseLevels_;
+    const BagData& bag = d.collection ? d.collection->bag : baseCollection_.bag;
+    uint64_t h = d.cells.empty() ? baseCellsHash_ : d.cellsHash;
+    auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    const auto map = std::find(maps_.begin(), maps_.end(), side.nowMap) - maps_.begin();
+    mix(static_cast<uint64_t>(map) | static_cast<uint64_t>(side.nowX) << 16 |
+        static_cast<uint64_t>(side.nowY) << 32);
+    mix(side.isStump | side.isTrunk << 1 | side.isRaft << 2 | side.isHorizontalWaterTrunk << 3 |
+        side.isVerticalWaterTrunk << 4 | side.isDragScreen << 5);
+    uint64_t unlocked = 0;
+    for (size_t k = 0; k < levels.unlocked.size(); ++k)
+        if (levels.unlocked[k]) unlocked |= 1ull << (k % 64);
+    mix(unlocked);
+    mix(static_cast<uint64_t>(KeysIn(bag)));
+    return h;
 }
 
 void BoardState::Swap(Delta& d) {
@@ -245,18 +304,15 @@ void BoardState::Swap(Delta& d) {
         std::swap(c.state, baseNodes_[i]);
         if (c.children) std::swap(*c.children, baseChildren_[i]);
     }
-    std::vector<NodeChange> now;
-    now.reserve(d.nodes.size());
-    for (const NodeChange& c : d.nodes) {
-        const auto i = static_cast<size_t>(c.node);
-        NodeChange n{c.node, baseNodes_[i], std::nullopt};
-        if (c.children) n.children = baseChildren_[i];
-        now.push_back(std::move(n));
-    }
-    WriteNodes(now);
+    WriteBaseNodes(d.nodes);
+    if (!d.cells.empty()) std::swap(d.cellsHash, baseCellsHash_);
     for (CellChange& c : d.cells) {
-        std::swap(c.value, baseCells_[static_cast<size_t>(c.cell)]);
-        LiveCell(c.cell) = baseCells_[static_cast<size_t>(c.cell)];
+        const auto i = static_cast<size_t>(c.cell);
+        std::swap(c.value, baseCells_[i]);
+        const bool status = c.levelStatus;
+        c.levelStatus = baseStatus_[i];
+        baseStatus_[i] = status;
+        WriteCell(c.cell);
     }
     if (d.levels) {
         std::swap(*d.levels, baseLevels_);
@@ -273,26 +329,31 @@ void BoardState::Swap(Delta& d) {
             menu->skinData = baseCollection_.skins;
         }
     }
+    touched_.clear();
 }
 
-void BoardState::WriteNodes(const std::vector<NodeChange>& changes) {
+void BoardState::WriteBaseNodes(const std::vector<NodeChange>& changes) {
     // The tree first: every changed child list in its order, then the poses on it.
     for (const NodeChange& c : changes) {
         if (!c.children) continue;
-        Node* parent = nodes_[static_cast<size_t>(c.node)];
-        for (size_t k = 0; k < c.children->size(); ++k) {
-            Node* child = (*c.children)[k];
+        const auto i = static_cast<size_t>(c.node);
+        Node* parent = nodes_[i];
+        const std::vector<Node*>& children = baseChildren_[i];
+        for (size_t k = 0; k < children.size(); ++k) {
+            Node* child = children[k];
             if (child->parent() != parent) child->SetParent(parent, false);
             if (child->siblingIndex() != static_cast<int>(k)) child->SetSiblingIndex(static_cast<int>(k));
         }
     }
     for (const NodeChange& c : changes) {
-        Node* n = nodes_[static_cast<size_t>(c.node)];
-        if (c.state.parent != n->parent()) n->SetParent(c.state.parent, false);
-        n->SetLocalPosition(c.state.position);
-        n->SetLocalRotation(c.state.rotation);
-        n->SetLocalScale(c.state.scale);
-        if (n->activeSelf() != c.state.active) n->SetActive(c.state.active);
+        const auto i = static_cast<size_t>(c.node);
+        Node* n = nodes_[i];
+        const NodeState& state = baseNodes_[i];
+        if (state.parent != n->parent()) n->SetParent(state.parent, false);
+        n->SetLocalPosition(state.position);
+        n->SetLocalRotation(state.rotation);
+        n->SetLocalScale(state.scale);
+        if (n->activeSelf() != state.active) n->SetActive(state.active);
     }
 }
 

@@ -7,7 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -52,11 +53,9 @@ struct PlayerSide {
     bool operator==(const PlayerSide&) const;
 };
 
-// What first visits and rafts change: the unlocked maps and their pads, the level records'
-// cell flags.
+// What first visits change: the unlocked maps and their pads.
 struct LevelFlags {
-    std::vector<char> unlocked;     // per map
-    std::vector<char> levelStatus;  // every level record cell's nowMapStatus, map after map
+    std::vector<char> unlocked;  // per map
     std::vector<Node*> allTransmits;
     int gameCount = 0;
     bool operator==(const LevelFlags&) const = default;
@@ -74,23 +73,33 @@ class BoardState {
     struct NodeChange {
         int node;
         NodeState state;
-        std::optional<std::vector<Node*>> children;
+        std::unique_ptr<std::vector<Node*>> children;  // when they changed
     };
+    // A cell and its level record's nowMapStatus, which the rules set together with the cell's.
     struct CellChange {
         int cell;
         FloorInfo value;
+        bool levelStatus;
     };
     // The values of one side of a move; empty when the move changed nothing.
     struct Delta {
         std::vector<NodeChange> nodes;
         std::vector<CellChange> cells;
-        std::optional<PlayerSide> side;
-        std::optional<LevelFlags> levels;
-        std::optional<Collection> collection;
+        // Kept apart, as most moves change a few nodes and cells and little else.
+        std::unique_ptr<PlayerSide> side;
+        std::unique_ptr<LevelFlags> levels;
+        std::unique_ptr<Collection> collection;
+        uint64_t cellsHash = 0;  // of every cell on the delta's side, when cells changed
         bool empty() const { return nodes.empty() && cells.empty() && !side && !levels && !collection; }
     };
 
-    // Takes the running main scene's maps and nodes as they are now as the base.
+    BoardState() = default;
+    BoardState(const BoardState&) = delete;
+    BoardState& operator=(const BoardState&) = delete;
+    ~BoardState();
+
+    // Takes the running main scene's maps and nodes as they are now as the base, and from now
+    // on notes which nodes change (Node::SetChangeLog).
     void Track();
 
     // What differs between the live state and the base, with the live values; the base values
@@ -100,6 +109,17 @@ class BoardState {
     // Crosses a move: the delta's values go live and become the base, and the values they
     // replace go into the delta.
     void Swap(Delta& delta);
+
+    // The hash of the state on the delta's side (the live state it was taken from); of the base
+    // with an empty delta. It covers what tells states apart: every map's cells and defaults,
+    // the player's map, cell and standing flags, the overview, the unlocked maps and the keys
+    // held, which are what was taken and opened.
+    uint64_t HashOf(const Delta& delta) const;
+
+    // On: every map's cells are compared after a move, and changes on maps other than the
+    // player's before and after are counted, to check that rule changes keep to them.
+    void SetThorough(bool on) { thorough_ = on; }
+    long farChanges() const { return farChanges_; }
 
     // The maps in the order their cells are counted.
     const std::vector<MapController*>& maps() const { return maps_; }
@@ -115,15 +135,26 @@ class BoardState {
     void ReadLevels(LevelFlags& levels) const;
     void WriteLevels(const LevelFlags& levels);
     FloorInfo& LiveCell(int index);
-    // Writes node states, children first, so that poses land under their parents.
-    void WriteNodes(const std::vector<NodeChange>& changes);
+    void WriteCell(int index);
+    // Puts the base states of the changed nodes live, children first, so that poses land under
+    // their parents.
+    void WriteBaseNodes(const std::vector<NodeChange>& changes);
 
     std::vector<Node*> nodes_;
+    std::unordered_map<const Node*, int> index_;
+    std::vector<Node*> touched_;    // the change log since the last look
+    std::vector<uint64_t> seenAt_;  // per node: the look that last read it
+    uint64_t looks_ = 0;
     std::vector<NodeState> baseNodes_;
     std::vector<std::vector<Node*>> baseChildren_;
     std::vector<MapController*> maps_;
     std::vector<int> mapStart_;  // index of each map's first cell
     std::vector<FloorInfo> baseCells_;
+    std::vector<bool*> statusOf_;  // per cell: its level record's nowMapStatus, or null
+    std::vector<char> baseStatus_;
+    uint64_t baseCellsHash_ = 0;
+    bool thorough_ = false;
+    long farChanges_ = 0;
     PlayerSide baseSide_;
     PlayerSide scratchSide_;
     LevelFlags baseLevels_;

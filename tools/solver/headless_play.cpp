@@ -79,6 +79,19 @@ double Settle() {
     return waited;
 }
 
+void PauseDecoration() {
+    std::function<void(Node*)> visit = [&visit](Node* n) {
+        auto pause = [](const void* target) {
+            for (const TweenPtr& t : TweenManager::TweensOfTarget(target))
+                if (t->loops() < 0) t->Pause();
+        };
+        pause(n);
+        for (auto& c : n->components()) pause(c.get());
+        for (auto& c : n->children()) visit(c.get());
+    };
+    World::Get().ForEachRoot(visit);
+}
+
 bool PlayScript(const std::string& path) {
     std::ifstream in(path);
     if (!in) return false;

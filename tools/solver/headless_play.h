@@ -22,6 +22,10 @@ bool StartMainScene(const std::string& levels, const std::string& data);
 // rule and do not run.
 double Settle();
 
+// Pauses every endless tween (an item's bob and spin, a panel's glow): decoration that no rule
+// reads, which Settle would otherwise move on every step.
+void PauseDecoration();
+
 // Plays runner lines (key, wait, tap) frame by frame, as the runner does; false when the file
 // cannot be read.
 bool PlayScript(const std::string& path);

@@ -19,12 +19,6 @@ bool IsItem(FloorType t) {
     return t == FloorType::Article || t == FloorType::DreamFragment || t == FloorType::UnusedBox;
 }
 
-uint64_t Mix(uint64_t h, uint64_t v) {
-    h ^= v;
-    h *= 0x100000001B3ull;
-    return h ^ (h >> 29);
-}
-
 // The runner's wait after a line: at least `least`, and long enough for it to settle.
 double WaitFor(double settled, double least) {
     return std::max(least, std::ceil((settled + 0.1) * 10.0) / 10.0);
@@ -41,27 +35,6 @@ std::string SolutionScript(const std::vector<Move>& moves) {
             lines << "tap " << tap << "\nwait " << WaitFor(seconds, 1.5) << "\n";
     }
     return lines.str();
-}
-
-uint64_t Search::Hash() const {
-    uint64_t h = 0xCBF29CE484222325ull;
-    const auto& maps = board_.maps();
-    const PlayerManager* pm = PlayerManager::Instance();
-    const GameManager* gm = GameManager::Instance();
-    uint64_t unlocked = 0;
-    int playerMap = -1;
-    for (size_t m = 0; m < maps.size(); ++m) {
-        for (const FloorInfo& c : maps[m]->map)
-            h = Mix(h, static_cast<uint64_t>(c.Type) | static_cast<uint64_t>(c.DefaultType) << 8);
-        if (maps[m]->nowLevelData && maps[m]->nowLevelData->levelIsUnlock) unlocked |= 1ull << (m % 64);
-        if (maps[m] == pm->nowMap) playerMap = static_cast<int>(m);
-    }
-    h = Mix(h, static_cast<uint64_t>(playerMap + 1) | static_cast<uint64_t>(pm->nowX) << 8 |
-                   static_cast<uint64_t>(pm->nowY) << 24);
-    h = Mix(h, pm->isStump | pm->isTrunk << 1 | pm->isRaft << 2 | pm->isHorizontalWaterTrunk << 3 |
-                   pm->isVerticalWaterTrunk << 4 | gm->isDragScreen << 5);
-    h = Mix(h, unlocked);
-    return Mix(h, static_cast<uint64_t>(headless::Keys()));
 }
 
 int Search::ItemsLeft(const std::string& map) {
@@ -95,19 +68,18 @@ Move Search::Play(int direction, const std::string& tap) {
 }
 
 void Search::Consider(int parent, Move&& move, const Goal& goal) {
-    const uint64_t h = Hash();
-    if (seen_.count(h)) {
-        board_.TakeChanges();
-        return;
-    }
     const bool reached = Reached(goal);
+    BoardState::Delta delta = board_.TakeChanges();
+    const uint64_t h = board_.HashOf(delta);
+    if (!seen_.emplace(h, static_cast<int>(states_.size())).second) return;
     State s;
     s.parent = parent;
     s.depth = states_[static_cast<size_t>(parent)].depth + 1;
     s.move = static_cast<int>(moves_.size());
-    s.delta = board_.TakeChanges();
+    s.delta = std::move(delta);
+    s.delta.nodes.shrink_to_fit();
+    s.delta.cells.shrink_to_fit();
     moves_.push_back(std::move(move));
-    seen_[h] = static_cast<int>(states_.size());
     states_.push_back(std::move(s));
     if (reached && found_ < 0) found_ = static_cast<int>(states_.size()) - 1;
 }
@@ -168,11 +140,13 @@ SearchResult Search::Solve(const Goal& goal, long maxStates, double maxSeconds) 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     headless::Settle();
+    headless::PauseDecoration();
     board_.Track();
-    states_.assign(1, State{});
+    states_.clear();
+    states_.emplace_back();
     moves_.clear();
     seen_.clear();
-    seen_[Hash()] = 0;
+    seen_[board_.HashOf({})] = 0;
     at_ = 0;
     found_ = Reached(goal) ? 0 : -1;
     played_ = 0;
@@ -187,6 +161,7 @@ SearchResult Search::Solve(const Goal& goal, long maxStates, double maxSeconds) 
     SearchResult r;
     r.explored = states_.size();
     r.played = played_;
+    r.farChanges = board_.farChanges();
     r.found = found_ >= 0;
     r.exhausted = !r.found && next >= states_.size();
     if (r.found) {

@@ -33,6 +33,7 @@ struct SearchResult {
     std::vector<Move> moves;
     size_t explored = 0;  // states kept
     long played = 0;      // moves played
+    long farChanges = 0;  // with SetThorough: cells changed off the player's maps
 };
 
 // The moves as runner lines: each key, tap and box answer followed by a wait long enough for it
@@ -44,10 +45,9 @@ class Search {
     // Searches from the live state; on success the live state is the goal state found,
     // otherwise it is the start state again.
     SearchResult Solve(const Goal& goal, long maxStates, double maxSeconds);
+    // See BoardState::SetThorough; the count lands in SearchResult::farChanges.
+    void SetThorough(bool on) { board_.SetThorough(on); }
 
-    // The hash of the live state: every map's cells and defaults, the player's map, cell and
-    // standing flags, the overview, the unlocked maps and the keys held.
-    uint64_t Hash() const;
     static bool Reached(const Goal& goal);
     static int ItemsLeft(const std::string& map);
 

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Solves every island of the built-in world in the order of assets/levels/levels.json, each
-# from where the previous island's solution leaves the player, and writes OUT/NN_Map.txt and
-# OUT/full_game.txt. Prints the solver's table: per island the states explored, the time, the
-# states per second and the solution's length.
+# from where the previous island's solution leaves the player, and writes OUT/NN_Map.txt (in
+# tests/solutions also full_game.txt, through replay.py --write-full-game). Prints the solver's
+# table: per island the states explored, the time, the states per second and the solution's
+# length.
 #   tools/solver/solve_world.sh [SOLVER] [MAX_SECONDS] [FIRST] [OUT]
 # SOLVER defaults to build/release/tools/solver/solver, MAX_SECONDS (per island) to 300, OUT
 # to tests/solutions. FIRST (1-based) keeps the solutions already in OUT of the islands before
@@ -38,10 +39,5 @@ for k in "${!maps[@]}"; do
     { echo "# $map: every item taken, then on to ${maps[$((k + 1))]:-the end} (written by the solver)."; cat "$body"; } >"$out"
     cat "$out" >>"$prefix"
 done
-# The whole game in one script: a new game from the first island to the last item on the last.
-{
-    echo "# A new game played from ${maps[0]} to the last item on ${maps[-1]}: every island's solution in turn."
-    echo "# Crafting is done on the bag screen by hand; its rows have no fixed paths for taps."
-    for k in "${!maps[@]}"; do cat "$(printf '%s/%02d_%s.txt' "$outdir" $((k + 1)) "${maps[$k]}")"; done
-    echo "dump"
-} >"$outdir/full_game.txt"
+# The full game (new_game.txt, every solution, ending.txt) is made from the solutions.
+if [[ $outdir == tests/solutions ]]; then python3 tests/solutions/replay.py --write-full-game; fi

@@ -4,17 +4,23 @@
 // (board_state.h), not by undoing and replaying, and nothing is saved while it searches.
 //
 //   solver --levels DIR [--data DIR] [--script FILE] GOAL [--max-states N] [--max-seconds S]
-//          [--greedy] [--out FILE]
+//          [--greedy] [--thorough] [--out FILE]
 //   GOAL: --cell MAP ROW COL | --map MAP | --items MAP [--then-cell MAP ROW COL | --then-map MAP]
 //
 // --data plays on the save in DIR (read only: the solver writes nothing there); without it a
 // new game. --script plays runner lines (key, wait, tap) first, to reach the state to solve
-// from. --greedy takes the items one at a time, each by a shortest search, then heads for the
-// goal. Prints the solution as runner lines (or writes it to --out) and one summary line with
-// the states explored per second; exit 0 when found, 1 when not, 2 on a bad command line.
+// from. The budget: --max-states (default 1,000,000; each state kept takes about 0.7 KB) and
+// --max-seconds (default 120). --greedy takes the items one at a time, each by a shortest
+// search, then heads for the goal. --thorough compares every map's cells after each move, not
+// only the player's maps before and after it, and reports cells changed elsewhere (a check for
+// new rules). Prints the solution as runner lines (or writes it to --out) and one summary line
+// with the states explored per second; exit 0 when found, 1 when not ("no solution: every
+// reachable state explored" when none exists, "no solution within the budget" otherwise), 2 on
+// a bad command line.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -34,7 +40,7 @@ namespace fs = std::filesystem;
 int Usage() {
     std::cerr << "usage: solver --levels DIR [--data DIR] [--script FILE] (--cell MAP ROW COL | --map MAP | "
                  "--items MAP [--then-cell MAP ROW COL | --then-map MAP]) [--max-states N] [--max-seconds S] "
-                 "[--greedy] [--out FILE]\n";
+                 "[--greedy] [--thorough] [--out FILE]\n";
     return 2;
 }
 
@@ -43,8 +49,8 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string levels, data, script, out;
     Goal goal;
-    long maxStates = 2000000;
-    bool greedy = false;
+    long maxStates = 1000000;
+    bool greedy = false, thorough = false;
     double maxSeconds = 120;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -65,6 +71,8 @@ int main(int argc, char** argv) {
             goal.itemsMap = argv[++i];
         else if (a == "--greedy")
             greedy = true;
+        else if (a == "--thorough")
+            thorough = true;
         else if ((a == "--map" || a == "--then-map") && need(1))
             goal.map = argv[++i];
         else if ((a == "--cell" || a == "--then-cell") && need(3)) {
@@ -95,12 +103,13 @@ int main(int argc, char** argv) {
         std::cerr << "cannot read " << script << "\n";
     } else {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         auto elapsed = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
         std::vector<Move> solution;
         size_t explored = 0;
-        long played = 0;
+        long played = 0, farChanges = 0;
         SearchResult r;
         // Greedy: one breadth-first search per item, nearest first, then one for the rest of the
         // goal. Each stage is shortest; the whole is not, but far fewer states are needed.
@@ -114,13 +123,16 @@ int main(int argc, char** argv) {
                 g.row = -1;
             }
             Search search;
+            search.SetThorough(thorough);
             r = search.Solve(g, maxStates, maxSeconds - elapsed());
             explored += r.explored;
             played += r.played;
+            farChanges += r.farChanges;
             solution.insert(solution.end(), r.moves.begin(), r.moves.end());
             if (!r.found || !itemStage) break;
         }
         const double seconds = elapsed();
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (!out.empty())
             std::ofstream(out) << SolutionScript(solution);
         else
@@ -128,9 +140,16 @@ int main(int argc, char** argv) {
         const char* verdict = r.found       ? "solved"
                               : r.exhausted ? "no solution: every reachable state explored"
                                             : "no solution within the budget";
-        std::fprintf(stderr, "%s: %zu states explored, %ld moves played, %.2f s, %.0f states/s, %s\n",
+        // The CPU time tells the search's own speed on a machine busy with other work.
+        std::fprintf(stderr,
+                     "%s: %zu states explored, %ld moves played, %.2f s, %.0f states/s, %s, %.2f s CPU\n",
                      verdict, explored, played, seconds, seconds > 0 ? explored / seconds : 0.0,
-                     r.found ? (std::to_string(solution.size()) + " moves").c_str() : "-");
+                     r.found ? (std::to_string(solution.size()) + " moves").c_str() : "-", cpu);
+        if (farChanges > 0)
+            std::fprintf(
+                stderr,
+                "warning: %ld cells changed on maps the player was on neither before nor after the move\n",
+                farChanges);
         status = r.found ? 0 : 1;
     }
     World::Get().Clear();

@@ -26,24 +26,24 @@ FloorController* HalfCell(Node* half) {
 // poses and cells but not these numbers, and a roll leaves them behind, so a slide after
 // either would otherwise pick the wrong half to join a floating trunk.
 void SeatHalves(MapController& map, Node* axis, const FloorInfo& pushedCell, const FloorInfo& next) {
-    auto distanceTo = [&](const Vec3& p, const FloorInfo& cell) {
-        return std::hypot(p.x - static_cast<float>(cell.Y), p.z - static_cast<float>(cell.X));
+    auto distanceTo = [&](const Vec3& at, const FloorInfo& cell) {
+        return std::hypot(at.x - static_cast<float>(cell.Y), at.z - static_cast<float>(cell.X));
     };
     for (const auto& child : axis->children()) {
-        FloorController* f = HalfCell(child.get());
-        if (!f) continue;
-        const Vec3 p = map.node()->InverseTransformPoint(child->position());
-        const FloorInfo& cell = distanceTo(p, pushedCell) <= distanceTo(p, next) ? pushedCell : next;
-        f->x = cell.X;
-        f->y = cell.Y;
+        FloorController* halfCell = HalfCell(child.get());
+        if (!halfCell) continue;
+        const Vec3 at = map.node()->InverseTransformPoint(child->position());
+        const FloorInfo& cell = distanceTo(at, pushedCell) <= distanceTo(at, next) ? pushedCell : next;
+        halfCell->x = cell.X;
+        halfCell->y = cell.Y;
     }
 }
 
-void ShiftHalves(Node* axis, const TrunkAxis& trunk, PlayerDirection d) {
-    const GridStep s = StepOf(d);
+void ShiftHalves(Node* axis, const TrunkAxis& trunk, PlayerDirection direction) {
+    const GridStep step = StepOf(direction);
     for (const char* name : {"Down", "Top"})
-        if (FloorController* f = HalfCell(axis->FindChild(name)))
-            trunk.Coordinate(*f) += trunk.horizontal ? s.col : s.row;
+        if (FloorController* halfCell = HalfCell(axis->FindChild(name)))
+            trunk.Coordinate(*halfCell) += trunk.horizontal ? step.col : step.row;
 }
 
 // The half that comes to lie on the cell the slide's far half leaves: the one that joins the
@@ -51,8 +51,8 @@ void ShiftHalves(Node* axis, const TrunkAxis& trunk, PlayerDirection d) {
 Node* JoiningHalf(Node* axis, const TrunkAxis& trunk, const FloorInfo& next) {
     Node* picked = nullptr;
     for (const auto& child : axis->children()) {
-        FloorController* f = HalfCell(child.get());
-        if (f && trunk.Coordinate(*f) == trunk.Coordinate(next)) picked = child.get();
+        FloorController* halfCell = HalfCell(child.get());
+        if (halfCell && trunk.Coordinate(*halfCell) == trunk.Coordinate(next)) picked = child.get();
     }
     return picked ? picked : axis->FindChild("Down");
 }
@@ -210,18 +210,20 @@ void PlayerManager::MoveVerticalBigTrunk(MoveContext& context) {
 
 void PlayerManager::MoveBigTrunk(const MoveContext& context, Node* target, bool isWater) {
     if (!target) return;
-    const GridStep s = context.Step();
+    const GridStep step = context.Step();
     // The slide carries the lift's id, so that the next trunk move or an undo brings it to its
     // end before recording or restoring anything. It moves only the axis of the push, so the
     // join's sideways settling runs beside it untouched.
     SequencePtr slide = NewSequence();
     slide->SetId(1);
-    if (s.col != 0)
+    if (step.col != 0)
         slide->Insert(
-            0.0, DoLocalMoveX(target, static_cast<float>(s.col), 0.2)->SetRelative()->SetEase(Ease::Linear));
-    else if (s.row != 0)
+            0.0,
+            DoLocalMoveX(target, static_cast<float>(step.col), 0.2)->SetRelative()->SetEase(Ease::Linear));
+    else if (step.row != 0)
         slide->Insert(
-            0.0, DoLocalMoveZ(target, static_cast<float>(s.row), 0.2)->SetRelative()->SetEase(Ease::Linear));
+            0.0,
+            DoLocalMoveZ(target, static_cast<float>(step.row), 0.2)->SetRelative()->SetEase(Ease::Linear));
     if (isWater) {
         slide->Insert(0.2, DoLocalMoveY(target, -0.5f, 0.2)->SetEase(Ease::Linear));
         slide->Insert(0.4, DoLocalMoveY(target, -0.25f, 0.2)->SetEase(Ease::Linear));

@@ -27,12 +27,12 @@ class CellsBackCommand : public BaseCommand {
         : inner_(std::move(inner)), cells_(std::move(cells)) {}
 
     void RevocationCommand() override {
-        for (const CellBefore& c : cells_) {
-            FloorInfo* live = c.map ? c.map->Find(c.cell.X, c.cell.Y) : nullptr;
+        for (const CellBefore& before : cells_) {
+            FloorInfo* live = before.map ? before.map->Find(before.cell.X, before.cell.Y) : nullptr;
             if (!live) continue;
-            *live = c.cell;
-            if (CreateFloorInfo* record = c.map->LevelCell(c.cell.X, c.cell.Y))
-                record->nowMapStatus = c.levelStatus;
+            *live = before.cell;
+            if (CreateFloorInfo* record = before.map->LevelCell(before.cell.X, before.cell.Y))
+                record->nowMapStatus = before.levelStatus;
         }
         if (inner_) inner_->RevocationCommand();
         // The undo itself saves the map the player is back in; any other map written here is
@@ -41,11 +41,11 @@ class CellsBackCommand : public BaseCommand {
         if (!pm) return;
         MapController* now = pm->nowMap;
         std::vector<MapController*> saved;
-        for (const CellBefore& c : cells_) {
-            if (!c.map || c.map == now || std::find(saved.begin(), saved.end(), c.map) != saved.end())
-                continue;
-            saved.push_back(c.map);
-            pm->nowMap = c.map;
+        for (const CellBefore& before : cells_) {
+            MapController* map = before.map;
+            if (!map || map == now || std::find(saved.begin(), saved.end(), map) != saved.end()) continue;
+            saved.push_back(map);
+            pm->nowMap = map;
             pm->InitInfo();
             pm->SaveNowSceneAllTreeData();
         }

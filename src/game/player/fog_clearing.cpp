@@ -13,12 +13,12 @@ void PlayerManager::ClearForOrWar() {
     auto* gm = GameManager::Instance();
     const int centreX = nowMap->x / 2, centreY = nowMap->y / 2;
     for (auto& tile : nowMap->node()->children()) {
-        auto* f = tile->GetComponent<FloorController>();
-        if (!f) continue;
-        if (f->defaultType == FloorType::Transmit && gm && tile->childCount() > 0)
+        auto* cell = tile->GetComponent<FloorController>();
+        if (!cell) continue;
+        if (cell->defaultType == FloorType::Transmit && gm && tile->childCount() > 0)
             gm->allTransmits.push_back(tile->GetChild(0));
-        if (f->x == centreX && f->y == centreY && gm && gm->forOrWar)
-            gm->forOrWar->ClearFog(tile.get(), f->x, f->y);
+        if (cell->x == centreX && cell->y == centreY && gm && gm->forOrWar)
+            gm->forOrWar->ClearFog(tile.get(), cell->x, cell->y);
     }
 }
 

@@ -31,7 +31,7 @@ void PlayerManager::ResetCurrentMapAnim() {
     gm->playerIsMove = false;
     if (auto* clouds = CloudAnimController::Instance()) clouds->GetCloudAnim("");
     PlayerTimer(0.75f, [this] {
-        if (auto* g = GameManager::Instance()) g->playerIsMove = true;
+        if (auto* manager = GameManager::Instance()) manager->playerIsMove = true;
         ResetCurrentMap();
     });
 }

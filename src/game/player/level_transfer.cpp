@@ -29,22 +29,34 @@ std::vector<std::pair<int, int>> CellsCarriedAlong(const MoveContext& context,
     std::vector<std::pair<int, int>> copies;
     MapController* here = context.map;
     const GridStep step = context.Step();
-    const int x = context.playerX, y = context.playerY;
-    if (!here->At(x, y).NowMapStatus) return copies;
-    auto is = [here](int x, int y, FloorType a, FloorType b) {
+    const int fromX = context.playerX, fromY = context.playerY;
+    if (!here->At(fromX, fromY).NowMapStatus) return copies;
+    auto is = [here](int x, int y, FloorType oneType, FloorType otherType) {
         const FloorInfo* cell = here->Find(x, y);
-        return cell && (cell->Type == a || cell->Type == b);
+        return cell && (cell->Type == oneType || cell->Type == otherType);
     };
     const int bx = landing.x - step.row, by = landing.y - step.col;  // the player's position there
     copies.push_back({bx, by});
     const FloorType along = context.Rows() ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
-    if (is(x - step.row, y - step.col, along, FloorType::Raft))
+    if (is(fromX - step.row, fromY - step.col, along, FloorType::Raft))
         copies.push_back({bx - step.row, by - step.col});
     const GridStep side = context.Rows() ? GridStep{0, 1} : GridStep{1, 0};
     for (int sign : {1, -1})
-        if (is(x + sign * side.row, y + sign * side.col, FloorType::Raft, FloorType::Raft))
+        if (is(fromX + sign * side.row, fromY + sign * side.col, FloorType::Raft, FloorType::Raft))
             copies.push_back({bx + sign * side.row, by + sign * side.col});
     return copies;
+}
+
+// The cell node one step ahead that the player's ray meets, whichever map it belongs to.
+Node* TileAhead(PlayerManager& pm, const MoveContext& context) {
+    if (!pm.nowMap || !pm.nowMap->InGrid(pm.nowX, pm.nowY) || context.direction == PlayerDirection::Stop)
+        return nullptr;
+    const GridStep step = context.Step();
+    Node* ray = pm.node()->FindChild("Ray");
+    const Vec3 from = ray ? ray->position() : pm.node()->position();
+    const Vec3 ahead(static_cast<float>(step.col), 0.0f, static_cast<float>(step.row));
+    const auto hit = Physics::Raycast(from, ahead, 1.0f, kFloorMask);
+    return hit ? hit->node : nullptr;
 }
 
 }  // namespace
@@ -59,14 +71,7 @@ void PlayerManager::SaveLevelAnim(float delay) {
 
 void PlayerManager::SwitchLevel(MoveContext& context) {
     auto* gm = GameManager::Instance();
-    const GridStep step = context.Step();
-    Node* ray = node()->FindChild("Ray");
-    const Vec3 from = ray ? ray->position() : node()->position();
-    const Vec3 ahead(static_cast<float>(step.col), 0.0f, static_cast<float>(step.row));
-    auto hit = gm && nowMap && nowMap->InGrid(nowX, nowY) && context.direction != PlayerDirection::Stop
-                   ? Physics::Raycast(from, ahead, 1.0f, kFloorMask)
-                   : std::nullopt;
-    Node* tile = hit ? hit->node : nullptr;
+    Node* tile = gm ? TileAhead(*this, context) : nullptr;
     auto* map = tile && tile->parent() ? tile->parent()->GetComponent<MapController>() : nullptr;
     auto* landing = tile ? tile->GetComponent<FloorController>() : nullptr;
     // Only another map's tile is somewhere to go: the current map has no cell past its edge.
@@ -135,14 +140,14 @@ void PlayerManager::MoveTransmit(MoveContext& context) {
 void PlayerManager::TransmitTargetLevel(Node* target) {
     auto* gm = GameManager::Instance();
     auto* map = target && target->parent() ? target->parent()->GetComponent<MapController>() : nullptr;
-    auto* c = target ? target->GetComponent<FloorController>() : nullptr;
-    if (!gm || !map || !c) {
+    auto* pad = target ? target->GetComponent<FloorController>() : nullptr;
+    if (!gm || !map || !pad) {
         Log::Warning("A teleport button names no teleport tile");
         return;
     }
     nowMap = map;
-    nowX = c->x;
-    nowY = c->y + 1;
+    nowX = pad->x;
+    nowY = pad->y + 1;
     InitInfo();
     gm->SetPlayerNowInfo(nowX, nowY, map->mapName());
     gm->TransmitNewMap(map->centerPoint);

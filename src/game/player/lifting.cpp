@@ -27,8 +27,8 @@ void Gather(std::vector<Node*>& list, Node* node) {
 
 // How far a trunk joining a raft moves from the middle of its cell: against the push, in the
 // space of a pivot's parent.
-Vec3 GetRaftAnimPosition(PlayerDirection d) {
-    switch (d) {
+Vec3 GetRaftAnimPosition(PlayerDirection direction) {
+    switch (direction) {
         case PlayerDirection::Top:
             return {0, 0, -0.2f};
         case PlayerDirection::Down:
@@ -44,8 +44,8 @@ Vec3 GetRaftAnimPosition(PlayerDirection d) {
 }
 
 // The rocking of a trunk tipping into water: out towards the push and back.
-Vec3 TipTurn(PlayerDirection d) {
-    switch (d) {
+Vec3 TipTurn(PlayerDirection direction) {
+    switch (direction) {
         case PlayerDirection::Top:
             return {80, 0, 0};
         case PlayerDirection::Down:
@@ -60,18 +60,18 @@ Vec3 TipTurn(PlayerDirection d) {
     return Vec3(0.0f);
 }
 
-TweenPtr TipTween(Node* pivot, PlayerDirection d) {
-    return DoLocalRotate(pivot, TipTurn(d), 0.35)
+TweenPtr TipTween(Node* pivot, PlayerDirection direction) {
+    return DoLocalRotate(pivot, TipTurn(direction), 0.35)
         ->SetRelative()
         ->SetEase(Ease::Linear)
         ->SetLoops(2, LoopType::Yoyo);
 }
 
 // The ripple of a trunk that has joined a raft, laid across the push and shown.
-void RollTrunkRaftEffect(PlayerDirection d, Node* targetEffect) {
+void RollTrunkRaftEffect(PlayerDirection direction, Node* targetEffect) {
     if (!targetEffect || targetEffect->isDestroyed()) return;
     Vec3 euler(0.0f), offset(0.0f);
-    switch (d) {
+    switch (direction) {
         case PlayerDirection::Top:
             offset = {0, 0.05f, 0.2f};
             break;
@@ -96,50 +96,51 @@ void RollTrunkRaftEffect(PlayerDirection d, Node* targetEffect) {
 
 // A wait on `node` that changes nothing visible and then joins `child` to `parent`. It carries
 // the lift's id, so that the next trunk move or an undo makes the join before it goes on.
-void JoinLater(Node* node, Node* child, Node* parent, Node* effect, PlayerDirection d, double seconds) {
+void JoinLater(Node* node, Node* child, Node* parent, Node* effect, PlayerDirection direction,
+               double seconds) {
     DoScale(node, node->localScale(), seconds)
         ->SetEase(Ease::Linear)
         ->SetId(1)
-        ->OnComplete([child, parent, effect, d] {
+        ->OnComplete([child, parent, effect, direction] {
             if (child->isDestroyed() || parent->isDestroyed()) return;
             child->SetParent(parent, true);
-            RollTrunkRaftEffect(d, effect);
+            RollTrunkRaftEffect(direction, effect);
         });
 }
 
 // One half of a big trunk (or of a big floating trunk) in the line of `floorInfo` shifted by
-// `adjoinType` across the roll: moves by R × direction and, with a parent, joins it.
+// `adjoinType` across the roll: moves by R × sign and, with a parent, joins it.
 void RollTrunkRaftAnim(PlayerManager& pm, const MoveContext& context, const FloorInfo& floorInfo,
-                       Node* targetTree, int direction, int adjoinType, int moveNum, float delay,
-                       Node* parent) {
+                       Node* targetTree, int sign, int adjoinType, int moveNum, float delay, Node* parent) {
     if (!targetTree) return;
-    const PlayerDirection d = context.direction;
-    const auto* f = targetTree->GetComponent<FloorController>();
+    const PlayerDirection direction = context.direction;
+    const auto* cell = targetTree->GetComponent<FloorController>();
     int index = 0;
-    if (AlongRows(d)) {
-        if (!f || f->y != floorInfo.Y + adjoinType) return;
-        index = f->y;
-    } else if (d != PlayerDirection::Stop) {
-        if (!f || f->x != floorInfo.X + adjoinType) return;
-        index = f->x;
+    if (AlongRows(direction)) {
+        if (!cell || cell->y != floorInfo.Y + adjoinType) return;
+        index = cell->y;
+    } else if (direction != PlayerDirection::Stop) {
+        if (!cell || cell->x != floorInfo.X + adjoinType) return;
+        index = cell->x;
     }
     Log::Info("floorInfoX:" + std::to_string(floorInfo.X) + "----adjoinType:" + std::to_string(adjoinType) +
               "---targetIndex:" + std::to_string(index) + "----floorIndex:" + std::to_string(index));
     if (!pm.nowTrunkAnim) pm.nowTrunkAnim = NewSequence();
     pm.nowTrunkAnim->Insert(
         moveNum * 0.2 - 0.1,
-        DoLocalMove(targetTree, GetRaftAnimPosition(d) * static_cast<float>(direction), 0.2)->SetRelative());
+        DoLocalMove(targetTree, GetRaftAnimPosition(direction) * static_cast<float>(sign), 0.2)
+            ->SetRelative());
     if (parent)
-        JoinLater(targetTree, targetTree, parent, targetTree->FindChild("Effects"), d,
+        JoinLater(targetTree, targetTree, parent, targetTree->FindChild("Effects"), direction,
                   (moveNum + 1) * 0.2 + 0.05 + delay);
 }
 
 // The cell a big trunk's half names, as a cell value for the line test.
 FloorInfo CellOf(Node* half) {
     FloorInfo cell;
-    if (const auto* f = half ? half->GetComponent<FloorController>() : nullptr) {
-        cell.X = f->x;
-        cell.Y = f->y;
+    if (const auto* halfCell = half ? half->GetComponent<FloorController>() : nullptr) {
+        cell.X = halfCell->x;
+        cell.Y = halfCell->y;
     }
     return cell;
 }
@@ -214,16 +215,16 @@ void JoinWhole(PlayerManager& pm, const RaftRoll& roll) {
     Node* floatingPivot = roll.floatingPivot;
     Node* down = pivot->Find("Down/Effects");
     Node* top = pivot->Find("Top/Effects");
-    const PlayerDirection d = roll.context.direction;
+    const PlayerDirection direction = roll.context.direction;
     pm.nowTrunkAnim->Insert(
         roll.joinAt, DoLocalMove(pivot, roll.raftShift, 0.2)
                          ->SetRelative()
-                         ->OnComplete([pivot, floatingPivot, down, top, d] {
+                         ->OnComplete([pivot, floatingPivot, down, top, direction] {
                              if (!floatingPivot || pivot->isDestroyed() || floatingPivot->isDestroyed())
                                  return;
                              pivot->SetParent(floatingPivot, true);
-                             RollTrunkRaftEffect(d, down);
-                             RollTrunkRaftEffect(d, top);
+                             RollTrunkRaftEffect(direction, down);
+                             RollTrunkRaftEffect(direction, top);
                          }));
     MoveAside(pm, roll, floatingPivot);
 }
@@ -277,21 +278,22 @@ void PlayerManager::SetLiftTarget(MoveContext& context, Node* target, int distan
     Node* pivot = Pivot(target);
     if (!pivot) return;
     FloorInfo& landing = GetTargetFloorType(context, distance);
-    const PlayerDirection d = context.direction;
+    const PlayerDirection direction = context.direction;
     SetCentralAxis(context, target, setCentralAxis);
     SequencePtr seq = NewSequence();
-    context.moveTrunk = GetMoveTrunkPosition(d);
+    context.moveTrunk = GetMoveTrunkPosition(direction);
     const Vec3 moveTrunk = context.moveTrunk;
 
     if (landing.Type == FloorType::Water) {
         // Slides in over its far end, rocks, sinks and floats up.
-        const float slide = d == PlayerDirection::Top || d == PlayerDirection::Right ? 1.05f : -1.05f;
-        const int axis = AlongRows(d) ? 2 : 0;
-        if (d != PlayerDirection::Stop)
+        const float slide =
+            direction == PlayerDirection::Top || direction == PlayerDirection::Right ? 1.05f : -1.05f;
+        const int axis = AlongRows(direction) ? 2 : 0;
+        if (direction != PlayerDirection::Stop)
             seq->Insert(0.0, (axis == 2 ? DoLocalMoveZ(pivot, slide, 0.7) : DoLocalMoveX(pivot, slide, 0.7))
                                  ->SetRelative()
                                  ->SetEase(Ease::Linear));
-        seq->Insert(0.0, TipTween(pivot, d));
+        seq->Insert(0.0, TipTween(pivot, direction));
         seq->Insert(0.0, DoLocalMoveY(pivot, -0.5f, 0.5)->SetEase(Ease::Linear));
         seq->Insert(0.7, DoLocalMoveY(pivot, -0.25f, 0.2)->SetEase(Ease::Linear));
         const Template* splash = fallWater;
@@ -318,7 +320,7 @@ void PlayerManager::SetLiftRaft(MoveContext& context, Node* target, FloorInfo& t
                                 bool setCentralAxis) {
     Node* pivot = Pivot(target);
     if (!pivot) return;
-    const PlayerDirection d = context.direction;
+    const PlayerDirection direction = context.direction;
     // The record is built after the pivot is re-seated, so the pivot's and the log body's poses
     // from before it are added to it: undo then leaves the trunk arranged as it was, not only
     // placed where it was.
@@ -330,14 +332,14 @@ void PlayerManager::SetLiftRaft(MoveContext& context, Node* target, FloorInfo& t
     SequencePtr seq = NewSequence();
     // Like the arrival it goes with, the rocking is brought to its end by the next trunk move.
     seq->SetId(1);
-    context.moveTrunk = GetMoveTrunkPosition(d);
+    context.moveTrunk = GetMoveTrunkPosition(direction);
     SetWaterTrunkRotateAnim(context, pivot, targetFloorInfo,
-                            AlongRows(d) ? RollTrunkType::X : RollTrunkType::Y, true, false);
+                            AlongRows(direction) ? RollTrunkType::X : RollTrunkType::Y, true, false);
     MoveRecorder& recorder = context.Record();
     recorder.AddPose(pivot, pivotPos, pivotEuler);
     if (body && body->parent() == pivot) recorder.AddPose(body, bodyPos, bodyEuler);
     ExecuteTreeCommand(context, false);
-    seq->Insert(0.0, TipTween(pivot, d));
+    seq->Insert(0.0, TipTween(pivot, direction));
     seq->Insert(0.0, DoLocalMoveY(pivot, -0.5f, 0.5)->SetEase(Ease::Linear));
     seq->Insert(0.7, DoLocalMoveY(pivot, -0.25f, 0.2)->SetEase(Ease::Linear));
     // The new raft must survive a quit before the next move saves; a timer of a second still

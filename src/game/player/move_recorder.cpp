@@ -48,7 +48,7 @@ void MoveRecorder::Finish(const RecordPlayer& player, const std::vector<Node*>& 
     if (!raftEffects.empty()) record->AddRaftEffects(raftEffects);
     if (isSwitchLevel) record->AddLevel(player.map);
     // Poses taken before the rule changed them come last, so that undo ends on them.
-    for (const Pose& p : poses) record->AddTarget(p.node, p.position, p.eulerAngles);
+    for (const Pose& pose : poses) record->AddTarget(pose.node, pose.position, pose.eulerAngles);
     Push(std::move(record));
     Discard();
     poses.clear();

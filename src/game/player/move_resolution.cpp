@@ -77,51 +77,6 @@ void WithTrunkAnimDone(PlayerManager& pm, MoveContext& context, void (PlayerMana
     (pm.*rule)(context);
 }
 
-// The rule for what stands on the target cell.
-void Dispatch(PlayerManager& pm, MoveContext& context, FloorInfo& target) {
-    switch (target.Type) {
-        case FloorType::Water:
-            return pm.MoveWater(context);
-        case FloorType::Normal:
-            return pm.MoveNormal(context);
-        case FloorType::Obstacle:
-            return WalkIntoObstacle(pm, context);
-        case FloorType::SmallTree:
-        case FloorType::StandTrunk:
-        case FloorType::StandStumpTrunk:
-            return PushUpright(pm, context, target);
-        case FloorType::HorizontalSmallTrunk:
-        case FloorType::HorizontalStumpTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveHorizontalTrunk);
-        case FloorType::VerticalSmallTrunk:
-        case FloorType::VerticalStumpTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveVerticalTrunk);
-        case FloorType::BigTree:
-            return PushBigTreeOrRaft(pm, context);
-        case FloorType::HorizontalBigTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveHorizontalBigTrunk);
-        case FloorType::VerticalBigTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveVerticalBigTrunk);
-        case FloorType::Stump:
-            return pm.MoveStump(context);
-        case FloorType::Raft:
-            return StepOntoRaft(pm, context);
-        case FloorType::HorizontalWaterTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveHorizontalWaterTrunk);
-        case FloorType::VerticalWaterTrunk:
-            return WithTrunkAnimDone(pm, context, &PlayerManager::MoveVerticalWaterTrunk);
-        case FloorType::DreamFragment:
-        case FloorType::Article:
-            return StepOntoItem(pm, context, target);
-        case FloorType::UnusedBox:
-            return OpenBoxPanel(pm, target, false);
-        case FloorType::UsedBox:
-            return OpenBoxPanel(pm, target, true);
-        case FloorType::Transmit:
-            return pm.MoveTransmit(context);
-    }
-}
-
 }  // namespace
 
 MoveContext PlayerManager::BeginMove(PlayerDirection direction) {
@@ -158,13 +113,58 @@ void PlayerManager::RoleMove(PlayerDirection direction) {
     FloorInfo& target = nowMap->At(context.targetX, context.targetY);
     if (isSitDown && target.Type != FloorType::Water) isSitDown = false;
     KillPlayerAnim();
-    Dispatch(*this, context, target);
+    Dispatch(context, target);
+}
+
+// The rule for what stands on the target cell.
+void PlayerManager::Dispatch(MoveContext& context, FloorInfo& target) {
+    switch (target.Type) {
+        case FloorType::Water:
+            return MoveWater(context);
+        case FloorType::Normal:
+            return MoveNormal(context);
+        case FloorType::Obstacle:
+            return WalkIntoObstacle(*this, context);
+        case FloorType::SmallTree:
+        case FloorType::StandTrunk:
+        case FloorType::StandStumpTrunk:
+            return PushUpright(*this, context, target);
+        case FloorType::HorizontalSmallTrunk:
+        case FloorType::HorizontalStumpTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalTrunk);
+        case FloorType::VerticalSmallTrunk:
+        case FloorType::VerticalStumpTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalTrunk);
+        case FloorType::BigTree:
+            return PushBigTreeOrRaft(*this, context);
+        case FloorType::HorizontalBigTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalBigTrunk);
+        case FloorType::VerticalBigTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalBigTrunk);
+        case FloorType::Stump:
+            return MoveStump(context);
+        case FloorType::Raft:
+            return StepOntoRaft(*this, context);
+        case FloorType::HorizontalWaterTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveHorizontalWaterTrunk);
+        case FloorType::VerticalWaterTrunk:
+            return WithTrunkAnimDone(*this, context, &PlayerManager::MoveVerticalWaterTrunk);
+        case FloorType::DreamFragment:
+        case FloorType::Article:
+            return StepOntoItem(*this, context, target);
+        case FloorType::UnusedBox:
+            return OpenBoxPanel(*this, target, false);
+        case FloorType::UsedBox:
+            return OpenBoxPanel(*this, target, true);
+        case FloorType::Transmit:
+            return MoveTransmit(context);
+    }
 }
 
 void PlayerManager::MoveNormal(MoveContext& context) {
-    const PlayerDirection d = context.direction;
-    if ((isHorizontalWaterTrunk && AlongRows(d)) ||
-        (isVerticalWaterTrunk && !AlongRows(d) && d != PlayerDirection::Stop)) {
+    const PlayerDirection direction = context.direction;
+    if ((isHorizontalWaterTrunk && AlongRows(direction)) ||
+        (isVerticalWaterTrunk && !AlongRows(direction) && direction != PlayerDirection::Stop)) {
         SwitchAnimation("LogRollIdle", 0);
         return;
     }
@@ -217,14 +217,14 @@ void PlayerManager::MoveWater(MoveContext& context) {
 }
 
 bool PlayerManager::TargetInGrid(const MoveContext& context, int distance) const {
-    const GridStep s = context.Step();
+    const GridStep step = context.Step();
     return context.map &&
-           context.map->InGrid(context.targetX + s.row * distance, context.targetY + s.col * distance);
+           context.map->InGrid(context.targetX + step.row * distance, context.targetY + step.col * distance);
 }
 
 FloorInfo& PlayerManager::GetTargetFloorType(const MoveContext& context, int distance) {
-    const GridStep s = context.Step();
-    const int row = context.targetX + s.row * distance, col = context.targetY + s.col * distance;
+    const GridStep step = context.Step();
+    const int row = context.targetX + step.row * distance, col = context.targetY + step.col * distance;
     if (context.direction == PlayerDirection::Stop) {
         outsideCell_ = FloorInfo{};
         return outsideCell_;
@@ -265,8 +265,8 @@ void PlayerManager::ExecutePlayerCommand(const MoveContext& context, Node* targe
 void PlayerManager::PlayerMove(const MoveContext& context, const std::string& animName, float moveY,
                                bool isSaveInfo) {
     (void)isSaveInfo;
-    const GridStep s = context.Step();
-    const Vec3 step(static_cast<float>(s.col), 0.0f, static_cast<float>(s.row));
+    const GridStep grid = context.Step();
+    const Vec3 step(static_cast<float>(grid.col), 0.0f, static_cast<float>(grid.row));
     const bool recent = time > 0;
     nowX = context.targetX;
     nowY = context.targetY;

@@ -21,8 +21,8 @@ namespace dw {
 namespace {
 
 Button* FindButton(Node* root, const char* path) {
-    Node* n = root ? root->Find(path) : nullptr;
-    return n ? n->GetComponent<Button>() : nullptr;
+    Node* found = root ? root->Find(path) : nullptr;
+    return found ? found->GetComponent<Button>() : nullptr;
 }
 
 void Undo() {
@@ -80,8 +80,8 @@ void PlayerManager::OnSingletonDestroy() {
     if (move) move->Kill(false);
     TweenManager::Kill(static_cast<const void*>(this));
     // The display outlives this scene; its buttons must not call a controller that is gone.
-    for (Button* b : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
-        if (b) b->onClick.RemoveAllListeners();
+    for (Button* button : {topBtn, downBtn, leftBtn, rightBtn, resetBtn, revokeBtn})
+        if (button) button->onClick.RemoveAllListeners();
 }
 
 void PlayerManager::Update() {

@@ -29,18 +29,19 @@ void PlayerManager::InitInfo() {
     for (int i = 0; i < static_cast<int>(rows.size()) && i < nowMap->x; ++i) {
         auto& row = rows[i].nowRow;
         for (int j = 0; j < static_cast<int>(row.size()) && j < nowMap->y; ++j) {
-            const CreateFloorInfo& c = row[j];
-            if (!IsTreeType(c.defaultFloorType)) continue;
+            const CreateFloorInfo& record = row[j];
+            if (!IsTreeType(record.defaultFloorType)) continue;
             FloorInfo* cell = &nowMap->At(i, j);
             // The cell's own tree is the one built on it; another tree's log may lie there now.
             Node* tree = cell->DefaultTarget ? cell->DefaultTarget : cell->Target;
             Node* axis = tree ? tree->FindChild("CentralAxis") : nullptr;
             // A pivot that has left its tree (onto a raft) is found by its saved path; one that
             // is home again after an undo is found in its tree, whatever the last save said.
-            if (!axis && c.centralAxisParent.isUpdate) {
-                axis = world.FindByPath(c.centralAxisParent.parent);
+            if (!axis && record.centralAxisParent.isUpdate) {
+                axis = world.FindByPath(record.centralAxisParent.parent);
                 if (!axis)
-                    Log::Warning("Saved tree node '" + c.centralAxisParent.parent + "' is not in the scene");
+                    Log::Warning("Saved tree node '" + record.centralAxisParent.parent +
+                                 "' is not in the scene");
             }
             if (!axis) continue;
             centralAxisData.push_back(axis);

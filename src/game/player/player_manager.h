@@ -80,13 +80,10 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
     // What the move in progress (or the last one) has gathered and not yet recorded.
     const MoveRecorder& Recorder() const { return recorder_; }
     void MoveNormal(MoveContext& context);
-    void MoveWater(MoveContext& context);
     // The live cell `distance` cells beyond the move's target. A look past the grid's edge gets
     // a blocker that belongs to no grid, so rules refuse the push and write nothing.
     FloorInfo& GetTargetFloorType(const MoveContext& context, int distance);
     void SetTargetFloorInfo(const MoveContext& context, FloorType type, Node* target, int distance);
-    void SetTargetDefaultFloorType(const MoveContext& context, FloorType type, Node* defaultTarget,
-                                   int distance);
     void SetFloorInfoCommand(MoveContext& context, Node* target, const FloorInfo& curFloorInfo,
                              const FloorInfo& newFloorInfo);
     void ExecutePlayerCommand(const MoveContext& context, Node* target);
@@ -94,26 +91,16 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
     // Gathers the current map's tree pivots, log pieces and their effect nodes for saving.
     void InitInfo();
     void SeatOnCell(MapController* map, int x, int y) override;
-    // Sets the one standing flag that the player's cell calls for and clears the others.
-    void SetStandingFlagsFromCell();
     // Whether a distance-d look from the move's target stays inside the grid.
     bool TargetInGrid(const MoveContext& context, int distance) const;
 
     // Pushing trees (push_trees.cpp).
     void PushSmallTree(MoveContext& context, FloorInfo& floorInfo, int targetFloorType);
-    bool PushTree(MoveContext& context, FloorInfo& floorInfo, int targetFloorType, bool isBig);
     void PushBigTree(MoveContext& context);
     void SetBigTreeChildFloorInfo(const MoveContext& context, Node* target);
 
-    // Trunks, stumps and obstacles (trunks.cpp).
-    void MoveHorizontalTrunk(MoveContext& context);
-    void MoveVerticalTrunk(MoveContext& context);
-    void MoveStump(MoveContext& context);
+    // Trunks and big trunks (trunks.cpp, big_trunks.cpp): the bump of a held log, a big log's slide.
     void HorizontalObstacle(const MoveContext& context, Node* target, float delay);
-
-    // Big trunks (big_trunks.cpp).
-    void MoveHorizontalBigTrunk(MoveContext& context);
-    void MoveVerticalBigTrunk(MoveContext& context);
     void MoveBigTrunk(const MoveContext& context, Node* target, bool isWater);
 
     // Rolling trunks (rolling.cpp).
@@ -126,15 +113,11 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
     void SetLiftTarget(MoveContext& context, Node* target, int distance, bool setCentralAxis);
     void SetLiftRaft(MoveContext& context, Node* target, FloorInfo& targetFloorInfo, bool setCentralAxis);
 
-    // Water trunks (water_trunks.cpp).
-    void MoveHorizontalWaterTrunk(MoveContext& context);
-    void MoveVerticalWaterTrunk(MoveContext& context);
+    // Water trunks (water_trunks.cpp): a log arriving on a floating one.
     void SetWaterTrunkRotateAnim(MoveContext& context, Node* nowTrunkInfo, FloorInfo& targetInfo,
                                  RollTrunkType type, bool moveAnim, bool isBig);
 
-    // Level transfer (level_transfer.cpp).
-    void SwitchLevel(MoveContext& context);
-    void MoveTransmit(MoveContext& context);
+    // Level transfer (level_transfer.cpp): a teleport pad's button, and the save every rule schedules.
     void TransmitTargetLevel(Node* target) override;
     void SaveLevelAnim(float delay);
 
@@ -157,7 +140,6 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
     void FallFloor(Node* target, float delay);
     void FallWater(Node* target, float delay);
     void VerticalObstacle(const MoveContext& context, Node* target, float delay);
-    void SetCentralAxis(const MoveContext& context, Node* target, bool setCentralAxis);
     // Finishes what the move has gathered into one record; a change of map records the map too.
     void ExecuteTreeCommand(MoveContext& context, bool isSwitchLevel);
     void ExecuteTreeCommand(const MoveContext& context, Node* target, const FloorInfo& curFloorInfo,
@@ -177,10 +159,36 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
     void KillPlayerAnim();
 
     // Steps that only the rules' own members take.
+    // Move resolution (move_resolution.cpp): the rule for what stands on the target cell.
+    void Dispatch(MoveContext& context, FloorInfo& target);
+    void MoveWater(MoveContext& context);
+    void SetTargetDefaultFloorType(const MoveContext& context, FloorType type, Node* defaultTarget,
+                                   int distance);
+    // Sets the one standing flag that the player's cell calls for and clears the others.
+    void SetStandingFlagsFromCell();
+    // Pushing trees (push_trees.cpp).
+    bool PushTree(MoveContext& context, FloorInfo& floorInfo, int targetFloorType, bool isBig);
+    // Trunks, stumps and big trunks (trunks.cpp, big_trunks.cpp).
+    void MoveHorizontalTrunk(MoveContext& context);
+    void MoveVerticalTrunk(MoveContext& context);
+    void MoveStump(MoveContext& context);
+    void MoveHorizontalBigTrunk(MoveContext& context);
+    void MoveVerticalBigTrunk(MoveContext& context);
+    // Water trunks (water_trunks.cpp).
+    void MoveHorizontalWaterTrunk(MoveContext& context);
+    void MoveVerticalWaterTrunk(MoveContext& context);
+    // Level transfer (level_transfer.cpp).
+    void SwitchLevel(MoveContext& context);
+    void MoveTransmit(MoveContext& context);
+    void SetDefaultStatus(MapController* mapController, int targetX, int targetY);
+    // The trunk toolkit (trunk_toolkit.cpp): the turn, slides and bumps by direction, the re-seating
+    // of a pivot.
     static Vec3 GetMoveRotate(PlayerDirection direction);
     static Vec3 GetMoveTrunkPosition(PlayerDirection direction);
     static Vec3 GetPushBigTrunkPosition(PlayerDirection direction);
     static Vec3 GetMoveObstaclePosition(PlayerDirection direction);
+    void SetCentralAxis(const MoveContext& context, Node* target, bool setCentralAxis);
+    // Rolling trunks (rolling.cpp, lifting.cpp).
     dw::RollTrunkData GetRollTrunkData(const MoveContext& context, int floorInfoX, int floorInfoY,
                                        int xOffset, int yOffset, int maxIndex, bool isBig, int adjoinTypeX,
                                        int adjoinTypeY);
@@ -196,7 +204,6 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
                              const dw::RollTrunkData& rollTrunkData, const dw::RollTrunkData& rollTrunkData1,
                              const dw::RollTrunkData& rollTrunkData2, int adjoinType, bool isBig,
                              float delay);
-    void SetDefaultStatus(MapController* mapController, int targetX, int targetY);
     // A trip to another scene may come in the middle of a move, or before its delayed save:
     // the move ends where it would have and is saved (scene_saving.cpp).
     void SaveBeforeSceneEnds();

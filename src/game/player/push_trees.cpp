@@ -15,17 +15,17 @@ namespace dw {
 namespace {
 
 // Pushed Top or Down an object ends lying along the rows (Vertical), else along the columns.
-FloorType LyingType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalSmallTrunk : FloorType::HorizontalSmallTrunk;
+FloorType LyingType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalSmallTrunk : FloorType::HorizontalSmallTrunk;
 }
-FloorType FloatingType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
+FloorType FloatingType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalWaterTrunk : FloorType::HorizontalWaterTrunk;
 }
-FloorType StumpTrunkType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalStumpTrunk : FloorType::HorizontalStumpTrunk;
+FloorType StumpTrunkType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalStumpTrunk : FloorType::HorizontalStumpTrunk;
 }
-FloorType BigTrunkType(PlayerDirection d) {
-    return AlongRows(d) ? FloorType::VerticalBigTrunk : FloorType::HorizontalBigTrunk;
+FloorType BigTrunkType(PlayerDirection direction) {
+    return AlongRows(direction) ? FloorType::VerticalBigTrunk : FloorType::HorizontalBigTrunk;
 }
 
 // A felled tree leaves its stump; a standing trunk leaves the ground (or the stump) it stood on.
@@ -107,17 +107,17 @@ struct Cell {
 // The two cells a big tree covers once down: one and two steps beyond the pushed cell.
 bool BigTreeCells(const MoveContext& context, Cell& nearCell, Cell& farCell) {
     if (context.direction == PlayerDirection::Stop) return false;
-    const GridStep s = context.Step();
-    nearCell = {context.targetX + s.row, context.targetY + s.col};
-    farCell = {context.targetX + 2 * s.row, context.targetY + 2 * s.col};
+    const GridStep step = context.Step();
+    nearCell = {context.targetX + step.row, context.targetY + step.col};
+    farCell = {context.targetX + 2 * step.row, context.targetY + 2 * step.col};
     return true;
 }
 
 void SetHalfCell(Node* half, const Cell& cell) {
     if (!half) return;
-    if (auto* f = half->GetComponent<FloorController>()) {
-        f->x = cell.row;
-        f->y = cell.col;
+    if (auto* halfCell = half->GetComponent<FloorController>()) {
+        halfCell->x = cell.row;
+        halfCell->y = cell.col;
     }
 }
 

@@ -16,12 +16,12 @@ namespace dw {
 namespace {
 
 // The offset from a big trunk's half to its other half: across the roll.
-GridStep OtherHalfOffset(PlayerDirection d, int adjoin) {
-    return AlongRows(d) ? GridStep{0, adjoin} : GridStep{adjoin, 0};
+GridStep OtherHalfOffset(PlayerDirection direction, int adjoin) {
+    return AlongRows(direction) ? GridStep{0, adjoin} : GridStep{adjoin, 0};
 }
 
-bool IsHorizontalLying(FloorType t) {
-    return TraitsOf(t).lying && TraitsOf(t).axis == LogAxis::Horizontal;
+bool IsHorizontalLying(FloorType type) {
+    return TraitsOf(type).lying && TraitsOf(type).axis == LogAxis::Horizontal;
 }
 
 FloorInfo* CellOrNull(MapController* map, int row, int col) {
@@ -30,7 +30,9 @@ FloorInfo* CellOrNull(MapController* map, int row, int col) {
 
 // Which side of a big trunk's half its other half lies on, across the roll: -1, 1, or 0.
 int OtherHalfSide(const MapController& map, PlayerDirection direction, int row, int col) {
-    auto typeAt = [&map](int r, int c) { return map.InGrid(r, c) ? map.At(r, c).Type : FloorType::Obstacle; };
+    auto typeAt = [&map](int atRow, int atCol) {
+        return map.InGrid(atRow, atCol) ? map.At(atRow, atCol).Type : FloorType::Obstacle;
+    };
     const bool rows = AlongRows(direction);
     const FloorType big = rows ? FloorType::HorizontalBigTrunk : FloorType::VerticalBigTrunk;
     const GridStep side = rows ? GridStep{0, 1} : GridStep{1, 0};
@@ -254,12 +256,12 @@ dw::RollTrunkFloorData PlayerManager::RollTrunkFloorData(const MoveContext& cont
     cells.nowFloor = now;
     const GridStep other = OtherHalfOffset(context.direction, adjoinType);
     const GridStep step = context.Step();
-    const int n = rollTrunkData.moveNum;
+    const int distance = rollTrunkData.moveNum;
     FloorInfo* big = CellOrNull(map, now->X + other.row, now->Y + other.col);
     cells.bigFloor = big ? big : now;
-    FloorInfo* nowTarget = CellOrNull(map, now->X + step.row * n, now->Y + step.col * n);
+    FloorInfo* nowTarget = CellOrNull(map, now->X + step.row * distance, now->Y + step.col * distance);
     FloorInfo* bigTarget =
-        CellOrNull(map, cells.bigFloor->X + step.row * n, cells.bigFloor->Y + step.col * n);
+        CellOrNull(map, cells.bigFloor->X + step.row * distance, cells.bigFloor->Y + step.col * distance);
     // The scan never takes a trunk past the grid, so these always resolve.
     cells.nowTargetFloor = nowTarget ? nowTarget : now;
     cells.bigTargetFloor = bigTarget ? bigTarget : cells.bigFloor;
@@ -297,8 +299,8 @@ void PlayerManager::RollTrunkCollideObstacle(MoveContext& context, FloorInfo& fl
     Node* target = cells.nowFloor->Target;
     Node* pivot = target ? target->FindChild("CentralAxis") : nullptr;
     if (!pivot) return;
-    const int n = rollTrunkData.moveNum;
-    if (n >= 1) {
+    const int steps = rollTrunkData.moveNum;
+    if (steps >= 1) {
         GatherRoll(recorder, pivot, cells, isBig);
         if (!rollTrunkData.isNext) {
             ExecuteTreeCommand(context, false);
@@ -319,10 +321,10 @@ void PlayerManager::RollTrunkCollideObstacle(MoveContext& context, FloorInfo& fl
     }
 
     // The bump comes when the slide ends.
-    HorizontalObstacle(context, pivot, n * 0.2f + delay);
+    HorizontalObstacle(context, pivot, steps * 0.2f + delay);
 
     if (rollTrunkData.isNext && rollTrunkData.nextRoll)
-        RollTrunk(context, *rollTrunkData.nextRoll, n >= 1 ? n * 0.2f : 0.2f);
+        RollTrunk(context, *rollTrunkData.nextRoll, steps >= 1 ? steps * 0.2f : 0.2f);
 }
 
 }  // namespace dw

@@ -1,4 +1,5 @@
 // Writing the current map's state into its level definition and its save file.
+#include "engine/save_writer.h"
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
@@ -9,27 +10,27 @@ namespace dw {
 
 namespace {
 
-// "R/M/C": the names from the scene root down to n, appended to out.
-void AppendPath(const Node& n, std::string& out) {
-    if (const Node* p = n.parent()) {
-        AppendPath(*p, out);
+// "R/M/C": the names from the scene root down to `node`, appended to `out`.
+void AppendPath(const Node& node, std::string& out) {
+    if (const Node* parent = node.parent()) {
+        AppendPath(*parent, out);
         out += '/';
     }
-    out += n.name();
+    out += node.name();
 }
 
-// Writes n's pose over d, whose strings keep their capacity from the previous save.
-void WritePose(const Node& n, ObjectData& d) {
-    d.position = n.position();
-    d.rotation = n.eulerAngles();
-    d.scale = n.localScale();
-    d.nowScenePos.clear();
-    if (const Node* p = n.parent()) AppendPath(*p, d.nowScenePos);
-    d.parent.assign(d.nowScenePos);
-    if (!d.parent.empty()) d.parent += '/';
-    d.parent += n.name();
-    d.isUpdate = true;
-    d.isShow = n.activeSelf();
+// Writes the node's pose over `data`, whose strings keep their capacity from the previous save.
+void WritePose(const Node& node, ObjectData& data) {
+    data.position = node.position();
+    data.rotation = node.eulerAngles();
+    data.scale = node.localScale();
+    data.nowScenePos.clear();
+    if (const Node* parent = node.parent()) AppendPath(*parent, data.nowScenePos);
+    data.parent.assign(data.nowScenePos);
+    if (!data.parent.empty()) data.parent += '/';
+    data.parent += node.name();
+    data.isUpdate = true;
+    data.isShow = node.activeSelf();
 }
 
 }  // namespace
@@ -39,22 +40,22 @@ void PlayerManager::SaveDataHandle(const std::vector<Node*>& nowData,
     if (!nowMap || !nowMap->nowLevelData) return;
     auto& rows = nowMap->nowLevelData->allFloor;
     for (size_t i = 0; i < nowData.size() && i < nowFloorInfo.size(); ++i) {
-        Node* n = nowData[i];
+        Node* node = nowData[i];
         const FloorInfo* cell = nowFloorInfo[i];
-        if (!n || !cell || cell->X < 0 || cell->X >= static_cast<int>(rows.size())) continue;
+        if (!node || !cell || cell->X < 0 || cell->X >= static_cast<int>(rows.size())) continue;
         auto& row = rows[cell->X].nowRow;
         if (cell->Y < 0 || cell->Y >= static_cast<int>(row.size())) continue;
-        CreateFloorInfo& d = row[cell->Y];
+        CreateFloorInfo& record = row[cell->Y];
         switch (objectType) {
             case TreeObjectType::CentralAxis:
-                WritePose(*n, d.centralAxisParent);
+                WritePose(*node, record.centralAxisParent);
                 break;
             case TreeObjectType::Trunk:
-                WritePose(*n, n->name() == "Top" ? d.trunk2Parent : d.trunk1Parent);
+                WritePose(*node, node->name() == "Top" ? record.trunk2Parent : record.trunk1Parent);
                 break;
             case TreeObjectType::TrunkEffect: {
-                const bool top = n->parent() && n->parent()->name() == "Top";
-                WritePose(*n, top ? d.trunk2EffectParent : d.trunk1EffectParent);
+                const bool top = node->parent() && node->parent()->name() == "Top";
+                WritePose(*node, top ? record.trunk2EffectParent : record.trunk1EffectParent);
                 break;
             }
         }
@@ -62,7 +63,8 @@ void PlayerManager::SaveDataHandle(const std::vector<Node*>& nowData,
 }
 
 void PlayerManager::SaveNowSceneAllTreeData() {
-    if (!nowMap || !nowMap->nowLevelData) return;
+    // The record feeds the save file; with saving switched off (the solver) it is not kept up.
+    if (!nowMap || !nowMap->nowLevelData || !SaveWriter::Enabled()) return;
     if (auto* gm = GameManager::Instance()) gm->SetPlayerNowInfo(nowX, nowY, nowMap->mapName());
     SaveDataHandle(centralAxisData, centralAxisFloorInfo, TreeObjectType::CentralAxis);
     SaveDataHandle(trunkData, trunkFloorInfo, TreeObjectType::Trunk);

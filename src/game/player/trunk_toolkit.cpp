@@ -11,8 +11,8 @@ namespace dw {
 
 namespace {
 
-Vec3 ByDirection(PlayerDirection d, float amount) {
-    switch (d) {
+Vec3 ByDirection(PlayerDirection direction, float amount) {
+    switch (direction) {
         case PlayerDirection::Top:
             return {0, 0, amount};
         case PlayerDirection::Down:

@@ -13,8 +13,8 @@ namespace {
 
 // A push along the rows lays a trunk along the rows (Vertical), one along the columns
 // (Horizontal); this is the floating form of that rule.
-FloorType GetWaterTrunkDirection(PlayerDirection d) {
-    switch (d) {
+FloorType GetWaterTrunkDirection(PlayerDirection direction) {
+    switch (direction) {
         case PlayerDirection::Top:
         case PlayerDirection::Down:
             return FloorType::VerticalWaterTrunk;
@@ -59,31 +59,31 @@ Arrival ArrivalFor(PlayerDirection direction, const Vec3& pivotEuler, float leng
     const float xSign = pivotEuler.x > 0.0f && pivotEuler.x < 180.0f ? 1.0f : -1.0f;
     const float zSign = pivotEuler.z > 0.0f && pivotEuler.z < 180.0f ? -1.0f : 1.0f;
     const float half = length / 2;
-    Arrival a;
+    Arrival arrival;
     switch (direction) {
         case PlayerDirection::Top:
-            a = {1, 0.2f, {-0.2f, 0.05f, 0}, {0, 90, 0}, {zSign * half - 0.25f, 0, zSign * half}};
+            arrival = {1, 0.2f, {-0.2f, 0.05f, 0}, {0, 90, 0}, {zSign * half - 0.25f, 0, zSign * half}};
             break;
         case PlayerDirection::Down:
-            a = {-1, -0.2f, {0.2f, 0.05f, 0}, {0, -90, 0}, {zSign * half + 0.25f, 0, -zSign * half}};
+            arrival = {-1, -0.2f, {0.2f, 0.05f, 0}, {0, -90, 0}, {zSign * half + 0.25f, 0, -zSign * half}};
             break;
         case PlayerDirection::Left:
-            a = {-1, 0.2f, {0, 0.05f, -0.2f}, {0, 0, 90}, {half, 0, xSign * half - 0.25f}};
+            arrival = {-1, 0.2f, {0, 0.05f, -0.2f}, {0, 0, 90}, {half, 0, xSign * half - 0.25f}};
             break;
         case PlayerDirection::Right:
-            a = {1, -0.2f, {0, 0.05f, 0.2f}, {0, 0, -90}, {-half, 0, xSign * half + 0.25f}};
+            arrival = {1, -0.2f, {0, 0.05f, 0.2f}, {0, 0, -90}, {-half, 0, xSign * half + 0.25f}};
             break;
         case PlayerDirection::Stop:
             break;
     }
-    return a;
+    return arrival;
 }
 
 // A relative move along one local axis (0 x, 2 z), so that tweens of the other axes of the same
 // node (the sinking and surfacing in y) run beside it untouched.
 TweenPtr MoveLocalAxis(Node* node, int axis, float by, double duration) {
-    TweenPtr t = axis == 0 ? DoLocalMoveX(node, by, duration) : DoLocalMoveZ(node, by, duration);
-    return t->SetRelative()->SetEase(Ease::Linear);
+    TweenPtr tween = axis == 0 ? DoLocalMoveX(node, by, duration) : DoLocalMoveZ(node, by, duration);
+    return tween->SetRelative()->SetEase(Ease::Linear);
 }
 
 // A turn by `euler` on top of the rotation the node has when the turn starts, about the world's
@@ -94,8 +94,8 @@ TweenPtr TurnBy(Node* node, const Vec3& euler, double duration, bool worldAxes) 
         *start = worldAxes ? node->rotation() : node->localRotation();
         return 0.0f;
     };
-    auto set = [node, start, euler, worldAxes](const float& t) {
-        const Quat by = QuatFromEuler(euler * t);
+    auto set = [node, start, euler, worldAxes](const float& progress) {
+        const Quat by = QuatFromEuler(euler * progress);
         if (worldAxes)
             node->SetRotation(glm::normalize(by * *start));
         else
@@ -108,8 +108,8 @@ TweenPtr TurnBy(Node* node, const Vec3& euler, double duration, bool worldAxes) 
 // for Y.
 Node* ChildOnLine(Node* parent, bool rows, int index) {
     for (const auto& child : parent->children()) {
-        const auto* f = child->GetComponent<FloorController>();
-        if (f && (rows ? f->x : f->y) == index) return child.get();
+        const auto* cell = child->GetComponent<FloorController>();
+        if (cell && (rows ? cell->x : cell->y) == index) return child.get();
     }
     return nullptr;
 }

@@ -186,7 +186,7 @@ Node* BuildHomeCanvas(HomeManager* manager) {
     ending->SetActive(false);
     manager->gotoPlot = ending;
 
-    // The guide's own panel binds this button when the guide comes; until then it only clicks.
+    // The novice guide binds this button: it walks the guide again.
     Node* novice = root->CreateChild("NoviceBtn");
     ui_kit::Place(novice, {side(0), 0}, offset({115, 115}), {150, 150});
     StyleButton(novice, hud_sprites::kPanelRound, hud_sprites::kBook, ui_kit::kInk);

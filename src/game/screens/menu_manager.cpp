@@ -51,6 +51,17 @@ void Place(RectTransform* rect, Vec2 position) {
     if (rect) rect->SetAnchoredPosition(position);
 }
 
+// The novice hints follow the controls they explain to the other side.
+void MirrorHints(Node* handle) {
+    for (int i = 2; handle && i < handle->childCount(); ++i) {
+        RectTransform* bubble = RectOf(handle->GetChild(i), "Bubble");
+        if (!bubble) continue;
+        bubble->anchoredPosition.x = -bubble->anchoredPosition.x;
+        bubble->SetAnchors(Vec2(1.0f - bubble->anchorMin.x, bubble->anchorMin.y),
+                           Vec2(1.0f - bubble->anchorMax.x, bubble->anchorMax.y));
+    }
+}
+
 }  // namespace
 
 void MenuManager::OnSingletonAwake() {
@@ -131,6 +142,7 @@ void MenuManager::OnRightHandMode() {
     MirrorGroup(RectOf(playerMoveHandle, "Handle"), Vec2(0, 0));
     Place(RectOf(playerMoveHandle, "Handle/Revoke"), Vec2(-170, 2));
     Place(RectOf(playerMoveHandle, "Handle/Reset"), Vec2(190, -30));
+    MirrorHints(playerMoveHandle);
 }
 
 void MenuManager::OffRightHandleMode() {
@@ -138,6 +150,7 @@ void MenuManager::OffRightHandleMode() {
     MirrorGroup(RectOf(playerMoveHandle, "Handle"), Vec2(1, 0));
     Place(RectOf(playerMoveHandle, "Handle/Revoke"), Vec2(193, 2));
     Place(RectOf(playerMoveHandle, "Handle/Reset"), Vec2(-227, -30));
+    MirrorHints(playerMoveHandle);
 }
 
 void MenuManager::ShowNovice() {

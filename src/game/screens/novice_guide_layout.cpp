@@ -2,7 +2,9 @@
 
 #include <span>
 
+#include "engine/timers.h"
 #include "engine/ui/ui.h"
+#include "game/screens/audio_manager.h"
 #include "game/screens/hud_layout.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/novice_guide.h"
@@ -127,12 +129,26 @@ Node* BuildNoviceGuide(Node* displayRoot, MenuManager* menu) {
 Node* BuildHomeGuide(Node* guideRoot, Node* homeCanvas) {
     NoviceGuidePanel* guide = BuildPanel(guideRoot, homeCanvas, kHomeSteps);
     guide->onFinshGuide.AddListener([] { MenuManager::noviceWaiting = true; });
+    // The house's novice button walks the guide again, from the door.
+    if (Node* again = homeCanvas->Find("NoviceBtn"))
+        if (auto* button = again->GetComponent<Button>())
+            button->onClick.AddListener([guide] {
+                if (auto* audio = AudioManager::Instance()) audio->GetCheckSound();
+                if (!guide->node()->activeSelf()) guide->ExcuteStep(0);
+            });
     return guide->node();
 }
 
 void ContinueNoviceGuide(MenuManager* menu) {
     if (!MenuManager::noviceWaiting || !menu) return;
     MenuManager::noviceWaiting = false;
+    // A guide walked again starts over, whatever the last walk left on screen.
+    if (Node* handle = menu->playerMoveHandle)
+        for (int i = 2; i < handle->childCount(); ++i) handle->GetChild(i)->SetActive(false);
+    if (auto* guide = menu->guidePanel ? menu->guidePanel->GetComponent<NoviceGuidePanel>() : nullptr) {
+        Timers::CancelInvoke(guide, "Excute");
+        guide->isExcuting = false;
+    }
     menu->nowNoviceIndex = 0;
     menu->ShowNovice();
 }
