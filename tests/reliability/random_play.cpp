@@ -453,12 +453,13 @@ class Driver {
             lowest = std::min(lowest, Records());
         }
         if (!failure_.empty() || Pickups() != pickups || lowest < base || strayTaps_ != stray) return;
-        while (Records() > base && failure_.empty()) {
+        // A stray tap on the way may leave the main scene (the home button): nothing to check then.
+        while (Gm() && Records() > base && failure_.empty()) {
             Press(Key::Z);
             Settle(1);
         }
-        Settle(30);
-        if (!failure_.empty() || strayTaps_ != stray) return;
+        if (Gm()) Settle(30);
+        if (!failure_.empty() || !Gm() || strayTaps_ != stray) return;
         ++undoChecks_;
         const std::string diff = before.Diff(Capture(), options_.known, false);
         if (!diff.empty())
