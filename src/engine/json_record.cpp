@@ -246,6 +246,24 @@ inline bool SameKey(std::string_view a, std::string_view b) {
 }
 
 // Integers only: a number with a fraction or exponent is not an integer.
+// Writes n into a field of `size` bytes; the caller has checked that it fits.
+template <typename Narrow8, typename Narrow16, typename Narrow32, typename Wide>
+void StoreSized(void* at, std::uint8_t size, Wide n) {
+    switch (size) {
+        case 1:
+            *static_cast<Narrow8*>(at) = static_cast<Narrow8>(n);
+            break;
+        case 2:
+            *static_cast<Narrow16*>(at) = static_cast<Narrow16>(n);
+            break;
+        case 4:
+            *static_cast<Narrow32*>(at) = static_cast<Narrow32>(n);
+            break;
+        default:
+            *static_cast<Wide*>(at) = n;
+    }
+}
+
 bool ReadSigned(dom::element v, void* at, std::uint8_t size, ReadError& error) {
     std::int64_t n = 0;
     switch (v.type()) {
@@ -260,19 +278,7 @@ bool ReadSigned(dom::element v, void* at, std::uint8_t size, ReadError& error) {
     const int bits = 8 * size;
     if (bits < 64 && (n < -(std::int64_t{1} << (bits - 1)) || n >= (std::int64_t{1} << (bits - 1))))
         return error.Fail("integer " + std::to_string(n) + " is out of range");
-    switch (size) {
-        case 1:
-            *static_cast<std::int8_t*>(at) = static_cast<std::int8_t>(n);
-            break;
-        case 2:
-            *static_cast<std::int16_t*>(at) = static_cast<std::int16_t>(n);
-            break;
-        case 4:
-            *static_cast<std::int32_t*>(at) = static_cast<std::int32_t>(n);
-            break;
-        default:
-            *static_cast<std::int64_t*>(at) = n;
-    }
+    StoreSized<std::int8_t, std::int16_t, std::int32_t>(at, size, n);
     return true;
 }
 
@@ -293,19 +299,7 @@ bool ReadUnsigned(dom::element v, void* at, std::uint8_t size, ReadError& error)
     }
     const int bits = 8 * size;
     if (bits < 64 && n >> bits) return error.Fail("integer " + std::to_string(n) + " is out of range");
-    switch (size) {
-        case 1:
-            *static_cast<std::uint8_t*>(at) = static_cast<std::uint8_t>(n);
-            break;
-        case 2:
-            *static_cast<std::uint16_t*>(at) = static_cast<std::uint16_t>(n);
-            break;
-        case 4:
-            *static_cast<std::uint32_t*>(at) = static_cast<std::uint32_t>(n);
-            break;
-        default:
-            *static_cast<std::uint64_t*>(at) = n;
-    }
+    StoreSized<std::uint8_t, std::uint16_t, std::uint32_t>(at, size, n);
     return true;
 }
 
