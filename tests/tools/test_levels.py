@@ -753,16 +753,21 @@ class StarterWorldTest(unittest.TestCase):
                 di, dj = STEPS[travel]
                 self.assertEqual(grid[row]["nowRow"][col]["floorStyle"], 0)
                 self.assertEqual(grid[row - di]["nowRow"][col - dj]["floorType"], ld.OBSTACLE, "nothing to push against")
-                p = level["defaultPosition"]
-                x, z = p["x"] + col, p["z"] + row
-                for _ in range(100):
-                    x, z = x + dj, z + di
-                    if (x, z) in tiles:
-                        break
-                owner, _, _, c = tiles[(x, z)]
-                self.assertEqual((owner, c["floorType"]), (target, ld.NORMAL))
-                self.assertIsNotNone(grid_cell(self.maps[target], (x - dj, z - di)),
-                                     "the raft stops outside the new map's grid")
+                self.assert_drift_lands(tiles, level, row, col, travel, target)
+
+    def assert_drift_lands(self, tiles, level, row, col, travel, target):
+        """Sailing from (row, col) towards travel reaches ground of target inside its grid."""
+        di, dj = STEPS[travel]
+        p = level["defaultPosition"]
+        x, z = p["x"] + col, p["z"] + row
+        for _ in range(100):
+            x, z = x + dj, z + di
+            if (x, z) in tiles:
+                break
+        owner, _, _, c = tiles[(x, z)]
+        self.assertEqual((owner, c["floorType"]), (target, ld.NORMAL))
+        self.assertIsNotNone(grid_cell(self.maps[target], (x - dj, z - di)),
+                             "the raft stops outside the new map's grid")
 
     # Rafts: (map, inlet row, inlet col, travel direction, map reached).
     RAFTS = [("Inlet", 7, 7, "Top", "Harbour")]
@@ -781,16 +786,7 @@ class StarterWorldTest(unittest.TestCase):
                     self.assertEqual(at(row + s * si, col + s * sj)["floorType"], ld.SMALL_TREE)
                     self.assertEqual(at(row + 2 * s * si, col + 2 * s * sj)["floorType"], ld.NORMAL)
                 self.assertEqual(at(row - di, col - dj)["floorType"], ld.OBSTACLE, "nothing to push against")
-                p = level["defaultPosition"]
-                x, z = p["x"] + col, p["z"] + row
-                for _ in range(100):
-                    x, z = x + dj, z + di
-                    if (x, z) in tiles:
-                        break
-                owner, _, _, c = tiles[(x, z)]
-                self.assertEqual((owner, c["floorType"]), (target, ld.NORMAL))
-                self.assertIsNotNone(grid_cell(self.maps[target], (x - dj, z - di)),
-                                     "the raft stops outside the new map's grid")
+                self.assert_drift_lands(tiles, level, row, col, travel, target)
 
 
 if __name__ == "__main__":
