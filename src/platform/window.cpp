@@ -222,17 +222,21 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
         }
     };
     const bool automatic = settings.multisamples == WindowSettings::kAutoMultisamples;
-    create(automatic ? 4 : settings.multisamples);
-    if (automatic && impl_->context && IsSoftwareRasteriser()) {
-        // Four samples cost four times the pixel work on the CPU: smooth edges are not worth
-        // a frame rate the game cannot keep.
-        Log::Info(std::string("Multisampling left off on the software rasteriser ") +
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        SDL_GL_DeleteContext(impl_->context);
-        impl_->context = nullptr;
-        SDL_DestroyWindow(impl_->window);
-        impl_->window = nullptr;
-        create(0);
+    // Automatic multisampling first opens without it to see who draws: a software rasteriser
+    // keeps that window, since four samples cost four times the pixel work on the CPU (and a
+    // context opened with them only to be dropped would hold its buffers at start-up's peak).
+    create(automatic ? 0 : settings.multisamples);
+    if (automatic && impl_->context) {
+        if (IsSoftwareRasteriser()) {
+            Log::Info(std::string("Multisampling left off on the software rasteriser ") +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        } else {
+            SDL_GL_DeleteContext(impl_->context);
+            impl_->context = nullptr;
+            SDL_DestroyWindow(impl_->window);
+            impl_->window = nullptr;
+            create(4);
+        }
     }
     if (!impl_->window) return fail("cannot open the window");
     if (!impl_->context)
