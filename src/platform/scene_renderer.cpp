@@ -1011,8 +1011,8 @@ bool SceneRenderer::Impl::CloudTarget(int width, int height) {
 }
 
 // The cloud lies over everything, at depth 0. Where it is solid it is drawn first, so the
-// world beneath fails the depth test instead of being shaded and covered; the rest of it is
-// blended over the world at the end, skipping what the first pass drew.
+// world beneath fails the depth test instead of being shaded and covered; its edge, over
+// other texels, is blended over the world at the end.
 void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats) {
     if (!UpdateFog()) return;
     glDepthRangef(0.0f, 0.0f);
@@ -1024,10 +1024,6 @@ void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats)
 void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
     if (!FogTexture::Get()->visible() || !fogTex) return;
     glDepthRangef(0.0f, 0.0f);
-    glDepthFunc(GL_LESS);
-    // The thin hollows the solid pass left.
-    UseCloud(fogProgram, fogUniforms, v);
-    DrawCloudCells(0, fogCells.solidVertices, stats);
     const int edgeFirst = fogCells.solidVertices;
     if (fogCells.edgeVertices > 0 && CloudTarget(v.width, v.height)) {
         // The edge's soft cloud and mist at half the resolution, with the rim round it so
@@ -1054,9 +1050,9 @@ void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     } else {
+        UseCloud(fogProgram, fogUniforms, v);
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
     }
-    glDepthFunc(GL_LEQUAL);
     glDepthRangef(0.0f, 1.0f);
 }
 
