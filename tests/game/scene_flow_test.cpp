@@ -20,6 +20,7 @@
 #include "game/screens/novice_guide.h"
 #include "game/screens/plot_manager.h"
 #include "game/screens/scene_behaviours.h"
+#include "game/screens/settings_manager.h"
 #include "world_fixture.h"
 
 namespace dw::testing {
@@ -186,6 +187,29 @@ TEST_F(SceneFlowTest, TheHouseShowsTheManTheWayToTheEndingOrNeitherByTheFlags) {
         ASSERT_NE(home->node()->Find("PlayerModel"), nullptr);
         ExpectVec(home->node()->Find("PlayerModel")->localPosition(), HomeManager::kModelPosition);
     }
+}
+
+TEST_F(SceneFlowTest, ALanguageChosenAtHomeRelabelsTheHousesButtons) {
+    Flags(1, 0, 0);
+    Start("Main");
+    Frames(For(1.0));
+    ASSERT_NE(MenuManager::Instance(), nullptr);
+    MenuManager::Instance()->GotoHome();
+    Frames(For(3.0));
+    ASSERT_EQ(Active(), "Home");
+    auto* settings = SettingsManager::Instance();
+    ASSERT_NE(settings, nullptr) << "the display's settings screen is at home too";
+    auto label = [](const char* path) {
+        Node* n = At(path);
+        return n && n->GetComponent<Text>() ? n->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "Go outside");
+    settings->SwitchLanguage(LanguageItem::Chinese);
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "出门");
+    EXPECT_EQ(label("HomeCanvas/GotoPlot/Text"), "梦的尽头");
+    settings->SwitchLanguage(LanguageItem::Arabic);
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "اخرج");
+    EXPECT_TRUE(At("HomeCanvas/Exit/Text")->GetComponent<Text>()->rightToLeft);
 }
 
 TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuideStarts) {
