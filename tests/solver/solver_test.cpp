@@ -69,6 +69,15 @@ class SolverTest : public ::testing::Test {
         visit(visit, PlayerManager::Instance()->node());
         return out;
     }
+    // The moves played as runner lines, frame by frame, from a new game.
+    bool ReplayFromNewGame(const std::vector<Move>& moves) {
+        const std::string lines = SolutionScript(moves);
+        TearDown();
+        SetUp();
+        const std::string script = data_ + "/solution.txt";
+        std::ofstream(script) << lines;
+        return headless::PlayScript(script);
+    }
     static void Step(PlayerDirection d) {
         PlayerManager::Instance()->RoleMove(d);
         headless::Settle();
@@ -103,13 +112,7 @@ TEST_F(SolverTest, FindsShortestSolutionsThatTheFrameLoopReplays) {
         EXPECT_EQ(r.moves.size(), c.length);
         EXPECT_TRUE(Search::Reached(c.goal)) << "the live state is the goal state found";
 
-        // The same moves played as runner lines, frame by frame, from a new game.
-        const std::string lines = SolutionScript(r.moves);
-        TearDown();
-        SetUp();
-        const std::string script = data_ + "/solution.txt";
-        std::ofstream(script) << lines;
-        ASSERT_TRUE(headless::PlayScript(script));
+        ASSERT_TRUE(ReplayFromNewGame(r.moves));
         EXPECT_TRUE(Search::Reached(c.goal));
     }
 }
@@ -206,12 +209,7 @@ TEST_F(BoxSolverTest, TheBagASolutionEndsWithIsTheOneItsMovesGive) {
     const std::string solved = Collection();
     ASSERT_NE(solved.find(std::to_string(static_cast<int>(ArticleType::Bed)) + "x1"), std::string::npos);
 
-    const std::string lines = SolutionScript(r.moves);
-    TearDown();
-    SetUp();
-    const std::string script = data_ + "/solution.txt";
-    std::ofstream(script) << lines;
-    ASSERT_TRUE(headless::PlayScript(script));
+    ASSERT_TRUE(ReplayFromNewGame(r.moves));
     ASSERT_TRUE(Search::Reached(goal));
     EXPECT_EQ(Collection(), solved);
 }
