@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -22,57 +23,41 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
     return table;
 }();
 
-void AppendEscaped(std::string& out, unsigned char c) {
+// Stores the escape of one byte, at most six bytes.
+char* PutEscaped(char* p, unsigned char c) {
+    char short_form = 0;
     switch (c) {
         case '"':
-            AppendLiteral(out, "\\\"");
-            return;
+            short_form = '"';
+            break;
         case '\\':
-            AppendLiteral(out, "\\\\");
-            return;
+            short_form = '\\';
+            break;
         case '\b':
-            AppendLiteral(out, "\\b");
-            return;
+            short_form = 'b';
+            break;
         case '\f':
-            AppendLiteral(out, "\\f");
-            return;
+            short_form = 'f';
+            break;
         case '\n':
-            AppendLiteral(out, "\\n");
-            return;
+            short_form = 'n';
+            break;
         case '\r':
-            AppendLiteral(out, "\\r");
-            return;
+            short_form = 'r';
+            break;
         case '\t':
-            AppendLiteral(out, "\\t");
-            return;
+            short_form = 't';
+            break;
         default: {
             static constexpr char kHex[] = "0123456789abcdef";
-            char buf[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            out.append(buf, sizeof(buf));
+            const char code[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            std::memcpy(p, code, sizeof(code));
+            return p + sizeof(code);
         }
     }
-}
-
-template <class N>
-void AppendNumber(std::string& out, N value) {
-    char buf[40];
-    auto result = std::to_chars(buf, buf + sizeof(buf), value);
-    out.append(buf, result.ptr);
-}
-
-template <class F>
-void AppendFloating(std::string& out, F value) {
-    if (!std::isfinite(value)) {
-        out += '0';
-    } else if (value == 0 && std::signbit(value)) {
-        // "-0" would read back as the integer 0 and lose its sign.
-        AppendLiteral(out, "-0.0");
-    } else if (std::abs(value) < F(1 << 24) && value == F(static_cast<std::int32_t>(value))) {
-        // Whole numbers (0, 1, 90, 270, ...) are most of a save; integer text is the same and faster.
-        AppendNumber(out, static_cast<std::int32_t>(value));
-    } else {
-        AppendNumber(out, value);
-    }
+    p[0] = '\\';
+    p[1] = short_form;
+    return p + 2;
 }
 
 // True when one of the eight bytes of w is a control character, a quote or a backslash.
@@ -84,40 +69,133 @@ inline bool WordNeedsEscape(std::uint64_t w) {
     return (below0x20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) != 0;
 }
 
+template <class F>
+char* PutFloating(char* p, F value) {
+    if (!std::isfinite(value)) {
+        *p = '0';
+        return p + 1;
+    }
+    if (value == 0 && std::signbit(value)) {
+        // "-0" would read back as the integer 0 and lose its sign.
+        std::memcpy(p, "-0.0", 4);
+        return p + 4;
+    }
+    const F magnitude = std::abs(value);
+    if (magnitude < F(1 << 24)) {
+        // Whole numbers (0, 1, 90, 270, ...) are most of a save; integer text is the same and faster.
+        const auto whole = static_cast<std::int32_t>(value);
+        if (value == F(whole)) return PutInt(p, whole);
+        // Halves, quarters, ... sixteenths (cell centres, trunk heights). Below 1024 a float's
+        // step is under a tenth of the last decimal of such a fraction, so its exact decimals
+        // are also its shortest text, and plain notation is shorter than an exponent.
+        if (magnitude < F(1024)) {
+            const F scaled = magnitude * 16;  // exact: a power of two
+            const auto sixteenths = static_cast<std::uint32_t>(scaled);
+            if (scaled == F(sixteenths)) {
+                if (value < 0) *p++ = '-';
+                p = PutUint(p, sixteenths >> 4);
+                *p++ = '.';
+                const std::uint32_t tenThousandths = (sixteenths & 15) * 625;  // 1/16 = 0.0625
+                const char digits[4] = {static_cast<char>('0' + tenThousandths / 1000),
+                                        static_cast<char>('0' + tenThousandths / 100 % 10),
+                                        static_cast<char>('0' + tenThousandths / 10 % 10),
+                                        static_cast<char>('0' + tenThousandths % 10)};
+                std::size_t n = 4;
+                while (digits[n - 1] == '0') --n;
+                std::memcpy(p, digits, 4);
+                return p + n;
+            }
+        }
+    }
+    return std::to_chars(p, p + kMaxNumberBytes, value).ptr;
+}
+
+template <class N>
+void AppendWith(std::string& out, N value, char* (*put)(char*, N)) {
+    Out cursor(out, out.size());
+    cursor.Advance(put(cursor.Room(kMaxNumberBytes), value));
+    cursor.Finish();
+}
+
 }  // namespace
 
-void AppendString(std::string& out, std::string_view s) {
-    out += '"';
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while (p < end) {
-        // Paths and texts rarely need escaping: skip clean runs eight bytes at a time.
-        const char* run = p;
+void Out::Grow(std::size_t n) {
+    const std::size_t offset = Offset();
+    const std::size_t need = offset + n;
+    const std::size_t capacity = buffer_.capacity();
+    buffer_.resize(need <= capacity ? capacity : std::max(need, 2 * capacity));
+    char* data = buffer_.data();
+    cur_ = data + offset;
+    end_ = data + buffer_.size();
+}
+
+char* PutFloat(char* p, float value) {
+    return PutFloating(p, value);
+}
+char* PutDouble(char* p, double value) {
+    return PutFloating(p, value);
+}
+
+char* PutInt(char* p, std::int64_t value) {
+    if (static_cast<std::uint64_t>(value) < 10) {
+        *p = static_cast<char>('0' + value);
+        return p + 1;
+    }
+    return std::to_chars(p, p + kMaxNumberBytes, value).ptr;
+}
+
+char* PutUint(char* p, std::uint64_t value) {
+    if (value < 10) {
+        *p = static_cast<char>('0' + value);
+        return p + 1;
+    }
+    return std::to_chars(p, p + kMaxNumberBytes, value).ptr;
+}
+
+void PutString(Out& out, std::string_view s) {
+    char* p = out.Room(s.size() + 2);
+    *p++ = '"';
+    const char* in = s.data();
+    const char* const end = in + s.size();
+    for (;;) {
+        // Paths and texts rarely need escaping: clean runs are copied eight bytes at a time.
         std::uint64_t word;
-        while (end - p >= 8) {
-            std::memcpy(&word, p, 8);
+        while (end - in >= 8) {
+            std::memcpy(&word, in, 8);
             if (WordNeedsEscape(word)) break;
+            std::memcpy(p, &word, 8);
+            in += 8;
             p += 8;
         }
-        while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)]) ++p;
-        out.append(run, p);
-        if (p < end) AppendEscaped(out, static_cast<unsigned char>(*p++));
+        while (in < end && !kNeedsEscape[static_cast<unsigned char>(*in)]) *p++ = *in++;
+        if (in == end) break;
+        // An escape is up to six bytes for one: room for it, the rest and the closing quote.
+        out.Advance(p);
+        p = out.Room(6 + static_cast<std::size_t>(end - in));
+        p = PutEscaped(p, static_cast<unsigned char>(*in));
+        ++in;
     }
-    out += '"';
+    *p++ = '"';
+    out.Advance(p);
+}
+
+void AppendString(std::string& out, std::string_view s) {
+    Out cursor(out, out.size());
+    PutString(cursor, s);
+    cursor.Finish();
 }
 
 void AppendFloat(std::string& out, float value) {
-    AppendFloating(out, value);
+    AppendWith(out, value, PutFloat);
 }
 void AppendDouble(std::string& out, double value) {
-    AppendFloating(out, value);
+    AppendWith(out, value, PutDouble);
 }
-
 void AppendInt(std::string& out, std::int64_t value) {
-    AppendNumber(out, value);
+    AppendWith(out, value, PutInt);
 }
 void AppendUint(std::string& out, std::uint64_t value) {
-    AppendNumber(out, value);
+    AppendWith(out, value, PutUint);
 }
 
 namespace {
