@@ -28,16 +28,18 @@ struct WindowClosed {};
 class WindowLoop {
   public:
     WindowLoop(GameWindow& window, SceneRenderer& renderer, bool fixedStep)
-        : window_(window), renderer_(renderer), fixedStep_(fixedStep) {
-        last_ = next_ = Clock::now();
-    }
+        : window_(window), renderer_(renderer), fixedStep_(fixedStep) {}
 
     // One frame: events, the world's frame, the picture.
     void Frame() {
         window_.PumpEvents();
         if (window_.closeRequested()) throw WindowClosed{};
         double dt = Time::kFixedFrame;
-        if (!fixedStep_) {
+        if (!fixedStep_ && !paced_) {
+            // The first frame is shown at once, as one frame's step; the pace counts from it.
+            paced_ = true;
+            last_ = next_ = Clock::now();
+        } else if (!fixedStep_) {
             // Pace to the target frame rate even where the swap does not wait for the display.
             const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
             const auto interval =
@@ -85,6 +87,7 @@ class WindowLoop {
     GameWindow& window_;
     SceneRenderer& renderer_;
     bool fixedStep_;
+    bool paced_ = false;
     Clock::time_point last_, next_;
     UiRenderer ui_;
     bool uiReady_ = false;

@@ -181,10 +181,15 @@ class SdlAudioBackend final : public AudioBackend {
 
 SdlAudioBackend* gBackend = nullptr;
 
+// Whether the backend started here is still the engine's (a test may have put in another).
+bool Installed() {
+    return gBackend && &Audio::backend() == gBackend;
+}
+
 }  // namespace
 
 void StartSdlAudio() {
-    if (gBackend) return;
+    if (Installed()) return;
     auto backend = std::make_unique<SdlAudioBackend>();
     gBackend = backend.get();
     Audio::SetBackend(std::move(backend));
@@ -196,7 +201,7 @@ bool InstallSdlAudio() {
 }
 
 void ShutdownSdlAudio() {
-    if (!gBackend) return;
+    if (!Installed()) return;
     gBackend = nullptr;
     Audio::SetBackend(nullptr);
 }

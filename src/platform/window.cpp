@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +158,26 @@ bool IsSoftwareRasteriser() {
     return false;
 }
 
+// The driver's libraries stay loaded to the end of the process once a context has used them.
+// SDL unloads them with the last window, and their per-thread storage goes with them while
+// threads that touched it live on; a window opened again would load and link them anew.
+void KeepDriverLoaded() {
+    std::vector<std::string> withThreadStorage;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (!info->dlpi_name || !*info->dlpi_name) return 0;
+            for (int k = 0; k < info->dlpi_phnum; ++k)
+                if (info->dlpi_phdr[k].p_type == PT_TLS) {
+                    static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+                    break;
+                }
+            return 0;
+        },
+        &withThreadStorage);
+    for (const std::string& name : withThreadStorage)
+        if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+}
+
 }  // namespace
 
 WindowSettings::Size WindowSettings::DefaultSize() {
@@ -242,6 +264,7 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
     if (!impl_->context)
         return fail(settings.gles ? "cannot create an OpenGL ES 3.0 context"
                                   : "cannot create an OpenGL 3.3 core context");
+    KeepDriverLoaded();
     Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &multisamples_) != 0) multisamples_ = 0;
     Log::Info("Multisampling: " + (multisamples_ > 0 ? std::to_string(multisamples_) + "x" : "off"));

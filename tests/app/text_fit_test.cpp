@@ -67,10 +67,11 @@ class TextFitTest : public ::testing::Test {
     static void ExpectFits(const Text* text, const std::string& what) {
         const TextLayout l = Measure(*text);
         EXPECT_LE(l.width, l.box.x + 1.0f) << what << ": \"" << text->text << "\" is wider than its place";
-        if (l.lines.size() > 1)
+        if (l.lines.size() > 1) {
             EXPECT_LE(l.height, l.box.y + 1.0f)
                 << what << ": \"" << text->text << "\" takes " << l.lines.size() << " lines of "
                 << l.lineHeight << ", more than its place's " << l.box.y;
+        }
     }
     static void ExpectAllFit(Node* n, const std::string& path) {
         if (const auto* text = n->GetComponent<Text>(); text && !text->text.empty()) ExpectFits(text, path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,56 @@ TEST_F(TweenSequenceTest, RestartRewindsChildrenAndWaitsTheDelayAgain) {
     Frames(6);
     EXPECT_NEAR(x, 0.5f, 1e-5);
     EXPECT_EQ(y, 0);
+}
+
+// Freeing objects one after another: however a tween came to touch an object after the last
+// one was freed, it stops when that object goes; tweens on other objects play on.
+TEST_F(TweenSequenceTest, AFreedObjectIsLetGoByEveryTweenThatReachedItLater) {
+    int gone = 0;
+    const auto freeAnother = [&gone] { TweenManager::ForgetTarget(&gone); };
+    struct Case {
+        const char* how;
+        std::function<void(float& v, const void* obj, const std::function<void()>& freeAnother)> start;
+    };
+    const Case cases[] = {
+        {"a new tween on it", [](float& v, const void* obj, auto&) { Float(v, 1, 1.0)->SetTarget(obj); }},
+        {"a running tween given it as target",
+         [](float& v, const void* obj, auto& freeAnother) {
+             auto t = Float(v, 1, 1.0);
+             freeAnother();
+             t->SetTarget(obj);
+         }},
+        {"a step of a running sequence given it as target",
+         [](float& v, const void* obj, auto& freeAnother) {
+             auto step = Float(v, 1, 1.0);
+             NewSequence()->Append(step);
+             freeAnother();
+             step->SetTarget(obj);
+         }},
+        {"a step of a sequence inside a sequence given it as target",
+         [](float& v, const void* obj, auto& freeAnother) {
+             auto step = Float(v, 1, 1.0);
+             NewSequence()->Append(NewSequence()->Append(step));
+             freeAnother();
+             step->SetTarget(obj);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        int object = 0, bystander = 0;
+        float v = 0, u = 0;
+        Float(u, 1, 1.0)->SetTarget(&bystander);
+        freeAnother();
+        c.start(v, &object, freeAnother);
+        Frames(3);
+        EXPECT_GT(v, 0.0f) << "it plays until its object goes";
+        TweenManager::ForgetTarget(&object);
+        const float left = v, uBefore = u;
+        Frames(6);
+        EXPECT_EQ(v, left);
+        EXPECT_GT(u, uBefore) << "the bystander's tween plays on";
+        TweenManager::Clear();
+    }
 }
 
 TEST_F(TweenSequenceTest, NestedTweensAreDrivenOnlyByTheirSequence) {

@@ -22,6 +22,7 @@
 #include "game/screens/novice_guide.h"
 #include "game/screens/plot_manager.h"
 #include "game/screens/scene_behaviours.h"
+#include "game/screens/settings_manager.h"
 #include "world_fixture.h"
 
 namespace dw::testing {
@@ -205,7 +206,9 @@ TEST_F(SceneFlowTest, TheMansSpeechShowsWholeOnEveryShapeOfScreen) {
         Frames(For(0.5));
         Camera* camera = Camera::main();
         ASSERT_NE(camera, nullptr);
-        if (w * 9 >= h * 16) EXPECT_FLOAT_EQ(camera->fieldOfView, 52.0f);
+        if (w * 9 >= h * 16) {
+            EXPECT_FLOAT_EQ(camera->fieldOfView, 52.0f);
+        }
         auto expectSeen = [&](const Vec3& world, const char* what) {
             const Vec2 p = camera->WorldToScreenPoint(world, w, h);
             EXPECT_TRUE(p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) << what << " at " << p.x << ", " << p.y;
@@ -219,6 +222,29 @@ TEST_F(SceneFlowTest, TheMansSpeechShowsWholeOnEveryShapeOfScreen) {
         expectSeen(At("Home/MysteryMan")->TransformPoint(Vec3(0.0f)), "the man");
         expectSeen(At("Home/PlayerModel")->TransformPoint(Vec3(0.0f)), "the player");
     }
+}
+
+TEST_F(SceneFlowTest, ALanguageChosenAtHomeRelabelsTheHousesButtons) {
+    Flags(1, 0, 0);
+    Start("Main");
+    Frames(For(1.0));
+    ASSERT_NE(MenuManager::Instance(), nullptr);
+    MenuManager::Instance()->GotoHome();
+    Frames(For(3.0));
+    ASSERT_EQ(Active(), "Home");
+    auto* settings = SettingsManager::Instance();
+    ASSERT_NE(settings, nullptr) << "the display's settings screen is at home too";
+    auto label = [](const char* path) {
+        Node* n = At(path);
+        return n && n->GetComponent<Text>() ? n->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "Go outside");
+    settings->SwitchLanguage(LanguageItem::Chinese);
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "出门");
+    EXPECT_EQ(label("HomeCanvas/GotoPlot/Text"), "梦的尽头");
+    settings->SwitchLanguage(LanguageItem::Arabic);
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "اخرج");
+    EXPECT_TRUE(At("HomeCanvas/Exit/Text")->GetComponent<Text>()->rightToLeft);
 }
 
 TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuideStarts) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/tween/tween_manager.h"
 
 namespace dw {
 
@@ -63,6 +64,7 @@ SequencePtr Sequence::Insert(double time, const TweenPtr& tween) {
         if (p == tween.get()) return self;
     Tween& c = *tween;
     c.parent_ = this;
+    TweenManager::TargetsChanged();
     if (c.loops_ < 0) c.loops_ = 1;
     c.delayDone_ = true;
     c.playing_ = true;

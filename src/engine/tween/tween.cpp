@@ -30,6 +30,7 @@ TweenPtr Tween::SetId(std::string id) {
 
 TweenPtr Tween::SetTarget(const void* target) {
     target_ = target;
+    TweenManager::TargetsChanged();
     return Self();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/tween/sequence.h"
 
@@ -14,6 +15,10 @@ struct State {
     // Reused each frame, so that a frame does not allocate.
     std::vector<TweenPtr> frame;
     bool updating = false;
+    // Every target a live tween (or a step of one) had when last gathered; a thing that is not
+    // among them is freed without a walk through the tweens.
+    std::unordered_set<const void*> targets;
+    bool targetsKnown = false;
 };
 
 State& S() {
@@ -63,6 +68,11 @@ auto ByTarget(const void* target) {
 
 void TweenManager::Add(const TweenPtr& tween) {
     S().tweens.push_back(tween);
+    TargetsChanged();
+}
+
+void TweenManager::TargetsChanged() {
+    S().targetsKnown = false;
 }
 
 void TweenManager::Update(double dt) {
@@ -158,22 +168,45 @@ double TweenManager::TimeToNextEvent() {
 }
 
 void TweenManager::ForgetTarget(const void* target) {
-    Kill(target, false);
-    for (auto& t : Select([](const Tween&) { return true; })) {
+    // Runs for every node and component that goes, so it walks the list in place and copies
+    // only what it kills; the kills come after the walk, as their callbacks may add tweens.
+    State& s = S();
+    if (!s.targetsKnown) {
+        s.targets.clear();
+        for (const auto& t : s.tweens) {
+            if (!Live(*t)) continue;
+            s.targets.insert(t->target());
+            if (auto* seq = dynamic_cast<Sequence*>(t.get()))
+                seq->ForEachChild([&](Tween& c) { s.targets.insert(c.target()); });
+        }
+        s.targetsKnown = true;
+    }
+    if (!s.targets.contains(target)) return;
+    std::vector<TweenPtr> own;
+    std::vector<std::pair<TweenPtr, TweenPtr>> nested;  // sequence, its step
+    for (const auto& t : s.tweens) {
+        if (!Live(*t)) continue;
+        if (t->target() == target) {
+            own.push_back(t);
+            continue;
+        }
         auto* seq = dynamic_cast<Sequence*>(t.get());
         if (!seq) continue;
-        std::vector<TweenPtr> hit;
         seq->ForEachChild([&](Tween& c) {
-            if (c.IsActive() && c.target() == target) hit.push_back(c.shared_from_this());
+            if (c.IsActive() && c.target() == target) nested.emplace_back(t, c.shared_from_this());
         });
-        for (auto& c : hit) c->KillNow(true);
     }
+    for (auto& t : own)
+        if (Live(*t)) t->Kill(false);
+    for (auto& [seq, step] : nested)
+        if (Live(*seq)) step->KillNow(true);
 }
 
 void TweenManager::Clear() {
     State& s = S();
     auto all = std::move(s.tweens);
     s.tweens.clear();
+    TargetsChanged();
     for (auto& t : all) t->KillNow(false);
 }
 

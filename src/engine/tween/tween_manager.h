@@ -63,6 +63,9 @@ class TweenManager {
     // For an object about to be freed: kills its tweens without completing them, and also
     // stops the tweens inside sequences that would still touch it.
     static void ForgetTarget(const void* target);
+    // A tween was given a target or put in a sequence: ForgetTarget looks at the tweens again
+    // instead of trusting the targets it knew.
+    static void TargetsChanged();
 
     // Drops every tween silently: no completion, no OnKill.
     static void Clear();
