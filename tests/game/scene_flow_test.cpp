@@ -1,6 +1,8 @@
 // The scenes around the islands: loading, the house, the ending room and the clouds between.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/camera.h"
 #include "engine/envelope.h"
 #include "engine/frame_clock.h"
@@ -245,6 +247,23 @@ TEST_F(SceneFlowTest, ALanguageChosenAtHomeRelabelsTheHousesButtons) {
     settings->SwitchLanguage(LanguageItem::Arabic);
     EXPECT_EQ(label("HomeCanvas/Exit/Text"), "اخرج");
     EXPECT_TRUE(At("HomeCanvas/Exit/Text")->GetComponent<Text>()->rightToLeft);
+
+    // The buttons trade corners with the reading direction, and the door's arrow points out.
+    auto centreX = [](const char* path) {
+        return At(path)->GetComponent<RectTransform>()->ScreenRect().center().x;
+    };
+    const float half = Screen::width() / 2.0f;
+    for (LanguageItem language : {LanguageItem::Arabic, LanguageItem::English}) {
+        const bool rtl = language == LanguageItem::Arabic;
+        SCOPED_TRACE(rtl ? "Arabic" : "English");
+        settings->SwitchLanguage(language);
+        EXPECT_EQ(centreX("HomeCanvas/Exit") < half, rtl);
+        EXPECT_EQ(centreX("HomeCanvas/NoviceBtn") < half, !rtl);
+        EXPECT_EQ(centreX("HomeCanvas/Exit/Face/Icon") > centreX("HomeCanvas/Exit/Text"), rtl)
+            << "the icon leads from the reading side";
+        const float turn = At("HomeCanvas/Exit/Face/Icon")->localEulerAngles().z;
+        EXPECT_NEAR(std::remainder(turn - (rtl ? 90.0f : -90.0f), 360.0f), 0.0f, 0.01f) << turn;
+    }
 }
 
 TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuideStarts) {

@@ -17,6 +17,7 @@
 #include "game/screens/language_data.h"
 #include "game/screens/mystery_man.h"
 #include "game/screens/novice_guide_layout.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/scene_behaviours.h"
 #include "game/screens/ui_kit.h"
 
@@ -154,42 +155,40 @@ Node* BuildPlotTransmit(Node* home, TemplateStore& store) {
 }
 
 // The screen buttons of the house: the door out at the bottom right, the way to the ending
-// above it and the novice guide's button at the bottom left.
+// above it and the novice guide's button at the bottom left. Right to left, they trade
+// corners and their icons lead from the right.
 Node* BuildHomeCanvas(HomeManager* manager) {
     Node* root = CreateSceneCanvas("HomeCanvas", 5);
-    // Right to left, the house's buttons trade corners and their icons lead from the right.
-    const bool rtl = LanguageIsRightToLeft();
-    auto side = [rtl](float x) { return rtl ? 1.0f - x : x; };
-    auto offset = [rtl](Vec2 p) { return rtl ? Vec2(-p.x, p.y) : p; };
-
-    auto button = [&](const char* name, Vec2 position, const char* icon, float turn, Text** label) {
+    auto button = [&](const char* name, Vec2 position, const char* icon, Text** label) {
         // Wide enough for the longest name on one line beside a square icon.
         Node* n = root->CreateChild(name);
-        ui_kit::Place(n, {side(1), 0}, offset(position), {380, 150});
-        StyleButton(n, hud_sprites::kPanelWood, icon, ui_kit::kInk, turn, 0.45f);
-        Node* face = n->FindChild("Face");
-        face->FindChild("Icon")->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.73f : 0.07f, 0.24f},
-                                                                           {rtl ? 0.93f : 0.27f, 0.76f});
+        ui_kit::Place(n, {1, 0}, position, {380, 150});
+        MirrorsForReading(n);
+        StyleButton(n, hud_sprites::kPanelWood, icon, ui_kit::kInk, 0.0f, 0.45f);
+        Node* iconNode = n->FindChild("Face")->FindChild("Icon");
+        iconNode->GetComponent<RectTransform>()->SetAnchors({0.07f, 0.24f}, {0.27f, 0.76f});
+        MirrorsForReading(iconNode);
         *label = ui_kit::Label(n, "Text", "", 32, ui_kit::kInk);
-        (*label)->node()->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.09f : 0.29f, 0},
-                                                                    {rtl ? 0.71f : 0.91f, 1});
+        (*label)->node()->GetComponent<RectTransform>()->SetAnchors({0.29f, 0}, {0.91f, 1});
+        MirrorsForReading((*label)->node());
         return n;
     };
-    // The door's arrow points the way out: the reading way.
-    Node* out = button("Exit", {-225, 115}, hud_sprites::kArrow, rtl ? 90 : -90, &manager->exitLabel);
+    Node* out = button("Exit", {-225, 115}, hud_sprites::kArrow, &manager->exitLabel);
     out->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoMain(); });
-    Node* ending = button("GotoPlot", {-225, 290}, hud_sprites::kBook, 0, &manager->gotoPlotLabel);
+    Node* ending = button("GotoPlot", {-225, 290}, hud_sprites::kBook, &manager->gotoPlotLabel);
     ending->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoPlot(); });
     ending->SetActive(false);
     manager->gotoPlot = ending;
-    manager->ShowLabels();
 
     // The novice guide binds this button: it walks the guide again.
     Node* novice = root->CreateChild("NoviceBtn");
-    ui_kit::Place(novice, {side(0), 0}, offset({115, 115}), {150, 150});
+    ui_kit::Place(novice, {0, 0}, {115, 115}, {150, 150});
+    MirrorsForReading(novice);
     StyleButton(novice, hud_sprites::kPanelRound, hud_sprites::kBook, ui_kit::kInk);
     novice->SetActive(false);
     manager->noviceBtn = novice;
+    manager->homeCanvas = root;
+    manager->ShowLabels();
     return root;
 }
 

@@ -13,6 +13,7 @@
 #include "game/screens/menu_manager.h"
 #include "game/screens/mystery_man.h"
 #include "game/screens/novice_guide.h"
+#include "game/screens/reading_side.h"
 
 namespace dw {
 
@@ -112,6 +113,10 @@ void HomeManager::ShowLabels() {
     static const char* const kEnding[] = {"梦的尽头", "Dream's end", "نهاية الحلم"};
     ShowText(exitLabel, InLanguage(kOut));
     ShowText(gotoPlotLabel, InLanguage(kEnding));
+    LayOutForReading(homeCanvas);
+    // The door's arrow points the way out: the reading way.
+    if (Node* arrow = homeCanvas ? homeCanvas->Find("Exit/Face/Icon") : nullptr)
+        arrow->SetLocalEulerAngles(Vec3(0, 0, LanguageIsRightToLeft() ? 90.0f : -90.0f));
 }
 
 void HomeManager::GotoPlot() {

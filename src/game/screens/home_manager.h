@@ -37,7 +37,9 @@ class HomeManager : public Singleton<HomeManager> {
     void GotoMain();
     // The way to the ending.
     void GotoPlot();
-    // The house's own button texts in the current language: at building and at a language change.
+    Node* homeCanvas = nullptr;  // the house's buttons, laid out left to right
+    // The house's own button texts in the current language, and its buttons on the side of its
+    // reading direction: at building and at a language change.
     void ShowLabels();
 
     // Where the player's model stands at home.
