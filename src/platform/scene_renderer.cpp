@@ -128,13 +128,13 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// Low-poly water: each triangle has vertices of its own that know all three corners, so the
-// facet's light and glint are worked out once a vertex instead of once a pixel; the colour
-// between the vertices is blended, and a pixel only looks up its shadow.
+// Low-poly water: a square grid in [-0.5, 0.5]², placed under the view each frame, six
+// vertices a cell and no vertex buffer: each vertex finds its cell, its triangle and that
+// triangle's other two corners from its index, so the facet's light and glint are worked out
+// once a vertex instead of once a pixel; the colour between the vertices is blended, and a
+// pixel only looks up its shadow.
 const char* kWaterVertex = R"(
-layout(location = 0) in vec2 aGrid;
-layout(location = 1) in vec2 aCornerB;
-layout(location = 2) in vec2 aCornerC;
+uniform int uCells;
 uniform vec2 uCenter;
 uniform float uSize;
 uniform float uTime;
@@ -154,6 +154,19 @@ vec3 Surface(vec2 grid) {
     return vec3(xz.x, uLevel + h, xz.y);
 }
 void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    ivec2 xz = ivec2(cell % uCells, cell / uCells);
+    ivec2 a0 = xz, b0 = xz + ivec2(1, 0), c0 = xz + ivec2(0, 1), e0 = xz + ivec2(1, 1);
+    // The diagonal alternates, so the facets do not line up in stripes.
+    bool even = (xz.x + xz.y) % 2 == 0;
+    ivec2 t0 = corner < 3 ? a0 : (even ? a0 : b0);
+    ivec2 t1 = corner < 3 ? b0 : e0;
+    ivec2 t2 = corner < 3 ? (even ? e0 : c0) : c0;
+    // This vertex's own corner first, then the other two in turn.
+    int k = corner % 3;
+    vec2 aGrid = vec2(k == 0 ? t0 : (k == 1 ? t1 : t2)) / float(uCells) - 0.5;
+    vec2 aCornerB = vec2(k == 0 ? t1 : (k == 1 ? t2 : t0)) / float(uCells) - 0.5;
+    vec2 aCornerC = vec2(k == 0 ? t2 : (k == 1 ? t0 : t1)) / float(uCells) - 0.5;
     // Towards the grid's border the sea melts into the sky colour, so it has no edge.
     float far = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
     vec3 a = Surface(aGrid);
@@ -374,8 +387,8 @@ struct SceneRenderer::Impl {
            lowFogProgram = 0, upscaleFogProgram = 0, particleProgram = 0, silhouetteProgram = 0;
     LightingUniforms litLighting, waterLighting;
     GLint litEmissive = -1, depthLightViewProj = -1;
-    GLint waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1, waterViewDir = -1,
-          waterHorizon = -1;
+    GLint waterCells = -1, waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1,
+          waterViewDir = -1, waterHorizon = -1;
     CloudUniforms fogUniforms, solidFogUniforms, lowFogUniforms, upscaleFogUniforms;
     GLint upscaleCloud = -1, upscaleInvSize = -1;
     GLint silhouetteViewProj = -1, silhouetteToCamera = -1, silhouettePull = -1, silhouetteColor = -1;
@@ -384,8 +397,7 @@ struct SceneRenderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
-    GLuint waterVao = 0, waterVbo = 0;
-    GLsizei waterVertexCount = 0;
+    GLuint waterVao = 0;  // no attributes: the water's vertices come from their index
     GLuint quadVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
@@ -400,6 +412,7 @@ struct SceneRenderer::Impl {
     GLuint cloudFbo = 0, cloudTex = 0;
     int cloudW = 0, cloudH = 0;
     bool cloudTargetFailed = false;
+    bool fogProgramFailed = false;
 
     // Meshes by handle (MeshRenderer::meshHandle), and the name index used to resolve one.
     std::vector<std::unique_ptr<GpuMesh>> meshes;
@@ -424,7 +437,6 @@ struct SceneRenderer::Impl {
 
     bool CompilePrograms(std::string* error);
     bool CreateShadowMap(std::string* error);
-    void CreateWaterGrid();
     void CreateQuads();
 
     int MeshHandle(const std::string& name);
@@ -447,6 +459,7 @@ struct SceneRenderer::Impl {
     void UseCloud(GLuint program, const CloudUniforms& u, const FrameView& v);
     void DrawCloudCells(int first, int count, RenderStats& stats);
     bool CloudTarget(int width, int height);
+    bool FullResolutionCloud();
     void SolidCloudPass(const FrameView& v, RenderStats& stats);
     void CloudPass(const FrameView& v, RenderStats& stats);
     void SilhouettePass(const FrameView& v, RenderStats& stats);
@@ -663,7 +676,6 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     } programs[] = {{&litProgram, kLitVertex, litFragment.c_str(), "lit"},
                     {&depthProgram, kDepthVertex, kDepthFragment, "shadow"},
                     {&waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
-                    {&fogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, "fog"},
                     {&solidFogProgram, world_shaders::kCloudFogVertex, solidFogFragment.c_str(), "solid fog"},
                     {&lowFogProgram, world_shaders::kCloudFogVertex, lowFogFragment.c_str(), "fog edge"},
                     {&upscaleFogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudUpscaleFragment,
@@ -683,13 +695,13 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     waterLighting.Find(waterProgram);
     litEmissive = glGetUniformLocation(litProgram, "uEmissive");
     depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
+    waterCells = glGetUniformLocation(waterProgram, "uCells");
     waterCenter = glGetUniformLocation(waterProgram, "uCenter");
     waterSize = glGetUniformLocation(waterProgram, "uSize");
     waterTime = glGetUniformLocation(waterProgram, "uTime");
     waterLevel = glGetUniformLocation(waterProgram, "uLevel");
     waterViewDir = glGetUniformLocation(waterProgram, "uViewDir");
     waterHorizon = glGetUniformLocation(waterProgram, "uHorizon");
-    fogUniforms.Find(fogProgram);
     solidFogUniforms.Find(solidFogProgram);
     lowFogUniforms.Find(lowFogProgram);
     upscaleFogUniforms.Find(upscaleFogProgram);
@@ -732,42 +744,6 @@ bool SceneRenderer::Impl::CreateShadowMap(std::string* error) {
     return true;
 }
 
-void SceneRenderer::Impl::CreateWaterGrid() {
-    // A square grid in [-0.5, 0.5]², placed under the view each frame. Every vertex carries
-    // its triangle's other two corners after its own.
-    auto corner = [](int x, int z) {
-        return Vec2(static_cast<float>(x) / kWaterGrid - 0.5f, static_cast<float>(z) / kWaterGrid - 0.5f);
-    };
-    std::vector<float> vertices;
-    auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
-        const Vec2 order[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
-        for (const auto& v : order)
-            vertices.insert(vertices.end(), {v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y});
-    };
-    for (int z = 0; z < kWaterGrid; ++z)
-        for (int x = 0; x < kWaterGrid; ++x) {
-            const Vec2 a = corner(x, z), b = corner(x + 1, z), c = corner(x, z + 1), e = corner(x + 1, z + 1);
-            // Alternate the diagonal, so the facets do not line up in stripes.
-            if ((x + z) % 2 == 0) {
-                triangle(a, b, e);
-                triangle(a, e, c);
-            } else {
-                triangle(a, b, c);
-                triangle(b, e, c);
-            }
-        }
-    waterVertexCount = static_cast<GLsizei>(vertices.size() / 6);
-    glGenVertexArrays(1, &waterVao);
-    glBindVertexArray(waterVao);
-    waterVbo = CreateBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(float));
-    for (GLuint i = 0; i < 3; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              reinterpret_cast<void*>(2 * i * sizeof(float)));
-    }
-    glBindVertexArray(0);
-}
-
 void SceneRenderer::Impl::CreateQuads() {
     // A particle is a unit quad, one instance a particle.
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
@@ -799,7 +775,7 @@ bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
     if (!d.CompilePrograms(error) || !d.CreateShadowMap(error)) return false;
     glGenBuffers(1, &d.instanceVbo);
-    d.CreateWaterGrid();
+    glGenVertexArrays(1, &d.waterVao);
     d.CreateQuads();
     for (const std::string& name : KnownMeshNames()) d.MeshHandle(name);
     d.rippleHandle = d.MeshHandle("ripple");
@@ -885,6 +861,7 @@ void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
     const float size = std::ceil(v.reach * 2.6f + 8.0f);
     const float step = size / kWaterGrid;
     const Vec2 center(std::round(v.focus.x / step) * step, std::round(v.focus.z / step) * step);
+    glUniform1i(waterCells, kWaterGrid);
     glUniform2f(waterCenter, center.x, center.y);
     glUniform1f(waterSize, size);
     glUniform1f(waterTime, static_cast<float>(Time::time()));
@@ -1010,6 +987,21 @@ bool SceneRenderer::Impl::CloudTarget(int width, int height) {
     return !cloudTargetFailed;
 }
 
+// The cloud's edge at full resolution, for a driver without the lower-resolution target: built
+// the first time it is needed, so the usual start-up compiles one program less.
+bool SceneRenderer::Impl::FullResolutionCloud() {
+    if (fogProgram || fogProgramFailed) return fogProgram != 0;
+    std::string error;
+    fogProgram = CompileProgram(world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, &error);
+    if (!fogProgram) {
+        fogProgramFailed = true;  // logged once; the edge is left out from then on
+        Log::Error("fog program: " + error);
+        return false;
+    }
+    fogUniforms.Find(fogProgram);
+    return true;
+}
+
 // The cloud lies over everything, at depth 0. Where it is solid it is drawn first, so the
 // world beneath fails the depth test instead of being shaded and covered; its edge, over
 // other texels, is blended over the world at the end.
@@ -1049,7 +1041,7 @@ void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
         glActiveTexture(GL_TEXTURE0);
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
+    } else if (FullResolutionCloud()) {
         UseCloud(fogProgram, fogUniforms, v);
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
     }
@@ -1124,8 +1116,8 @@ void SceneRenderer::Shutdown() {
     for (GLuint p : {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.solidFogProgram,
                      d.lowFogProgram, d.upscaleFogProgram, d.particleProgram, d.silhouetteProgram})
         if (p) glDeleteProgram(p);
-    GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.quadVbo, d.particleVbo, d.fogCellsVbo};
-    glDeleteBuffers(5, buffers);
+    GLuint buffers[] = {d.instanceVbo, d.quadVbo, d.particleVbo, d.fogCellsVbo};
+    glDeleteBuffers(4, buffers);
     GLuint arrays[] = {d.waterVao, d.particleVao, d.fogCellsVao};
     glDeleteVertexArrays(3, arrays);
     for (GLuint fbo : {d.shadowFbo, d.cloudFbo})
