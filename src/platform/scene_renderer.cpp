@@ -376,7 +376,8 @@ struct FrameView {
     Mat4 shadowMatrix{1.0f};  // world to the shadow map's [0, 1] space, less the depth bias
     Vec3 forward{0.0f, 0.0f, 1.0f};
     Vec3 focus{0.0f};
-    float reach = 0.0f;                        // half the width of ground the view covers, roughly
+    float reach = 0.0f;  // half the width of ground the view covers, roughly
+    bool orthographic = false;
     Color horizon{0.33f, 0.62f, 0.78f, 1.0f};  // the clear colour, where the sea fades to
 };
 
@@ -411,6 +412,8 @@ struct SceneRenderer::Impl {
     // The cloud's edge at half the resolution; given up on if the driver refuses the target.
     GLuint cloudFbo = 0, cloudTex = 0;
     int cloudW = 0, cloudH = 0;
+    bool cloudShown = false;          // this frame, with its cells up to date
+    const FrameView* view = nullptr;  // the frame being collected
     bool cloudTargetFailed = false;
     bool fogProgramFailed = false;
 
@@ -460,6 +463,7 @@ struct SceneRenderer::Impl {
     void DrawCloudCells(int first, int count, RenderStats& stats);
     bool CloudTarget(int width, int height);
     bool FullResolutionCloud();
+    bool HiddenByCloud(const FrameView& v, Vec2 lo, Vec2 hi, float yLow, float yHigh) const;
     void SolidCloudPass(const FrameView& v, RenderStats& stats);
     void CloudPass(const FrameView& v, RenderStats& stats);
     void SilhouettePass(const FrameView& v, RenderStats& stats);
@@ -532,7 +536,9 @@ void SceneRenderer::Impl::AddInstance(int handle, const Mat4& world, const Color
     const float scale =
         std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     const float radius = mesh.boundsRadius * scale;
-    const bool inView = seen.Holds(center, radius);
+    const bool inView = seen.Holds(center, radius) && !HiddenByCloud(*view, Vec2(center.x, center.z) - radius,
+                                                                     Vec2(center.x, center.z) + radius,
+                                                                     center.y - radius, center.y + radius);
     const bool opaqueMesh = color.w >= 0.995f;
     // A caster counts when the sun's map holds it and its shadow, cast down to below the
     // lowest ground, can fall inside the view.
@@ -597,6 +603,7 @@ void SceneRenderer::Impl::CollectInstances(const FrameView& v, RenderStats& stat
     particleSystems.clear();
     time = Time::time();
     const Frustum seen(v.viewProj), lit(v.lightViewProj);
+    view = &v;
     World::Get().ForEachRoot(
         [&](Node* root) { Collect(root, Mat4(1.0f), seen, lit, root->name() == "Player"); });
     frameInstances.clear();
@@ -801,6 +808,7 @@ FrameView MakeFrameView(const Camera& camera, int width, int height) {
     v.forward = glm::normalize(camera.node()->rotation() * Vec3(0, 0, 1));
     v.focus = eye + v.forward * 12.0f;
     if (v.forward.y < -0.05f) v.focus = eye + v.forward * ((0.5f - eye.y) / v.forward.y);
+    v.orthographic = camera.orthographic;
     if (camera.orthographic) {
         const float pitchSin = std::max(0.3f, -v.forward.y);
         v.reach = std::sqrt(std::pow(camera.orthographicSize * aspect, 2.0f) +
@@ -882,10 +890,23 @@ void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
     const int z1 = std::min(kWaterGrid - 1, cell(cells.max.y, center.y) + 1);
     if (x0 > x1) return;
     constexpr int kCellVertices = 6;
-    for (int z = z0; z <= z1; ++z) {
-        glDrawArrays(GL_TRIANGLES, (z * kWaterGrid + x0) * kCellVertices, (x1 - x0 + 1) * kCellVertices);
-        ++stats.drawCalls;
-    }
+    // And of those, the runs the opaque cloud leaves in sight.
+    auto hidden = [&](int x, int z) {
+        const Vec2 lo = center + (Vec2(x, z) / static_cast<float>(kWaterGrid) - 0.5f) * size;
+        return HiddenByCloud(v, lo, lo + step, kWaterLevel - kWaveHeight, kWaterLevel + kWaveHeight);
+    };
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1;) {
+            if (hidden(x, z)) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end <= x1 && !hidden(end, z)) ++end;
+            glDrawArrays(GL_TRIANGLES, (z * kWaterGrid + x) * kCellVertices, (end - x) * kCellVertices);
+            ++stats.drawCalls;
+            x = end;
+        }
 }
 
 void SceneRenderer::Impl::TranslucentPass(const FrameView& v, RenderStats& stats) {
@@ -1002,11 +1023,30 @@ bool SceneRenderer::Impl::FullResolutionCloud() {
     return true;
 }
 
+// Whether the opaque cloud covers, on screen, everything inside the world box [lo, hi] (x, z)
+// between heights yLow and yHigh: what it hides would be set up and then fail the depth test,
+// so it is left out. Only for an orthographic view, which sees the whole world along one
+// direction: a point at height y meets the cloud's plane shifted by the same amount.
+bool SceneRenderer::Impl::HiddenByCloud(const FrameView& v, Vec2 lo, Vec2 hi, float yLow, float yHigh) const {
+    if (!cloudShown || !v.orthographic || v.forward.y > -0.05f || fogCells.width <= 0) return false;
+    const FogTexture* fog = FogTexture::Get();
+    const Vec2 size = fog->worldMax() - fog->worldMin();
+    if (size.x <= 0.0f || size.y <= 0.0f) return false;
+    const Vec2 along(v.forward.x / v.forward.y, v.forward.z / v.forward.y);
+    const Vec2 a = along * (fog->planeHeight() - yLow), b = along * (fog->planeHeight() - yHigh);
+    const Vec2 texels(static_cast<float>(fogCells.width), static_cast<float>(fogCells.height));
+    const Vec2 t0 = (lo + glm::min(a, b) - fog->worldMin()) / size * texels;
+    const Vec2 t1 = (hi + glm::max(a, b) - fog->worldMin()) / size * texels;
+    if (!(t0.x >= 0.0f && t0.y >= 0.0f && t1.x < texels.x && t1.y < texels.y)) return false;
+    return fogCells.AllOpaque(static_cast<int>(t0.x), static_cast<int>(t0.y), static_cast<int>(t1.x),
+                              static_cast<int>(t1.y));
+}
+
 // The cloud lies over everything, at depth 0. Where it is solid it is drawn first, so the
 // world beneath fails the depth test instead of being shaded and covered; its edge, over
 // other texels, is blended over the world at the end.
 void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats) {
-    if (!UpdateFog()) return;
+    if (!cloudShown) return;
     glDepthRangef(0.0f, 0.0f);
     UseCloud(solidFogProgram, solidFogUniforms, v);
     DrawCloudCells(0, fogCells.solidVertices, stats);
@@ -1083,6 +1123,7 @@ void SceneRenderer::Draw(int width, int height) {
 
     FrameView v = MakeFrameView(*camera, width, height);
     v.horizon = bg;
+    d.cloudShown = d.UpdateFog();
     d.CollectInstances(v, stats_);
     d.UploadInstances();
 
