@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/envelope.h"
+#include "engine/envelope_json.h"
 #include "engine/files.h"
 #include "engine/json_record.h"
 #include "engine/log.h"
@@ -76,16 +77,15 @@ std::string BenchFolder() {
     return folder;
 }
 
-// Serialise and replace the file atomically, all on this thread, with buffers kept from save to
-// save as the game's saves keep them.
+// Serialise and replace the file atomically, all on this thread, with the buffer kept from save
+// to save as the game's saves keep it.
 void BM_SaveLevel(benchmark::State& state) {
     const LevelData level = FullMap();
     const std::string path = BenchFolder() + "/Full.text";
-    std::string json, bytes;
+    std::string bytes;
+    std::size_t textBytes = 0;
     for (auto _ : state) {
-        json.clear();
-        AppendJson(json, level);
-        WrapEnvelope(json, bytes);
+        EncodeSaveFile(bytes, level, textBytes);
         Files::WriteAtomic(path, bytes);
     }
     state.counters["file_bytes"] = static_cast<double>(bytes.size());

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3 clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libsimdjson-dev libstb-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libharfbuzz-dev libfontconfig-dev
+  libsdl2-dev libsdl2-ttf-dev libharfbuzz-dev libfontconfig-dev
   libgl-dev libgl1-mesa-dri xvfb xauth
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 )

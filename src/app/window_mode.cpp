@@ -106,7 +106,7 @@ int RunWindowMode(const AppOptions& options, const std::string& scene, std::istr
         return 1;
     }
     // Without a sound device the game stays silent but plays on.
-    InstallSdlAudio();
+    StartSdlAudio();
     Time::SetFixedStep(options.fixedStep);
     WindowLoop loop(window, renderer, options.fixedStep);
     loop.InitUi();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <unordered_map>
 
+#include "engine/files.h"
 #include "engine/frame_clock.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -75,26 +78,19 @@ AudioState& State() {
     return state;
 }
 
-// Clips go through the resource store so each file is read once; the loader only keeps the
-// bytes, the name is given by Load.
-struct ClipAsset {
-    std::string bytes;
-};
+// Enough of a WAV file to reach its samples: the header with the usual extra chunks.
+constexpr size_t kHeaderBytes = 4096;
 
-void RegisterClipLoader() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Resources::RegisterLoader<ClipAsset>([](const std::string& text) {
-        auto asset = std::make_shared<ClipAsset>();
-        asset->bytes = text;
-        return asset;
-    });
-}
-
-double LengthOf(std::string_view bytes) {
-    if (auto wav = ParseWav(bytes)) return wav->Length();
-    return 0;
+// The first bytes of a file and its whole size; null when it cannot be read.
+std::optional<std::pair<std::string, size_t>> ReadHead(const std::string& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (ec || !in) return std::nullopt;
+    std::string head(static_cast<size_t>(std::min<uintmax_t>(size, kHeaderBytes)), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (static_cast<size_t>(in.gcount()) != head.size()) return std::nullopt;
+    return std::make_pair(std::move(head), static_cast<size_t>(size));
 }
 
 }  // namespace
@@ -109,7 +105,8 @@ int64_t WavInfo::FrameCount() const {
     return frameBytes > 0 ? static_cast<int64_t>(dataSize / frameBytes) : 0;
 }
 
-std::optional<WavInfo> ParseWav(std::string_view b) {
+std::optional<WavInfo> ParseWav(std::string_view b, size_t fileSize) {
+    const size_t total = fileSize == std::string_view::npos ? b.size() : std::max(fileSize, b.size());
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return std::nullopt;
     WavInfo info;
     bool haveFormat = false;
@@ -129,7 +126,7 @@ std::optional<WavInfo> ParseWav(std::string_view b) {
         } else if (id == "data") {
             if (!haveFormat) return std::nullopt;
             info.dataOffset = body;
-            info.dataSize = std::min(size, b.size() - body);
+            info.dataSize = std::min(size, total - body);
             if (info.channels <= 0 || info.sampleRate <= 0 || info.bitsPerSample <= 0) return std::nullopt;
             return info;
         }
@@ -151,31 +148,45 @@ std::vector<float> DecodeWav16(std::string_view bytes, WavInfo* out) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
-    RegisterClipLoader();
-    auto asset = Resources::Load<ClipAsset>(name);
-    if (!asset) {
-        Log::Warning("audio clip " + std::string(name) + " is missing; it plays as silence");
-        return FromBytes(std::string(name), {});
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::string(name);
+    const auto file = Resources::FileOf(name);
+    if (!file) {
+        Log::Warning("audio clip " + clip->name_ + " is missing; it plays as silence");
+        clip->bytes_.emplace();
+        return clip;
     }
-    return FromShared(std::string(name), std::shared_ptr<const std::string>(asset, &asset->bytes));
+    const auto head = ReadHead(*file);
+    if (!head) {
+        Log::Warning("audio clip " + clip->name_ + " cannot be read from " + *file + "; it plays as silence");
+        clip->bytes_.emplace();
+        return clip;
+    }
+    clip->file_ = *file;
+    clip->wav_ = ParseWav(head->first, head->second);
+    // A header longer than the part read: the whole file tells.
+    if (!clip->wav_ && head->first.starts_with("RIFF") && head->first.size() < head->second)
+        clip->wav_ = ParseWav(clip->bytes());
+    return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromBytes(std::string name, std::string bytes) {
-    return FromShared(std::move(name), std::make_shared<const std::string>(std::move(bytes)));
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->wav_ = ParseWav(bytes);
+    clip->bytes_ = std::move(bytes);
+    return clip;
 }
 
 const std::string& AudioClip::bytes() const {
-    static const std::string kSilence;
-    return bytes_ ? *bytes_ : kSilence;
-}
-
-std::shared_ptr<const AudioClip> AudioClip::FromShared(std::string name,
-                                                       std::shared_ptr<const std::string> bytes) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name_ = std::move(name);
-    clip->length_ = LengthOf(*bytes);
-    clip->bytes_ = std::move(bytes);
-    return clip;
+    if (!bytes_) {
+        bytes_ = Files::ReadAll(file_);
+        if (!bytes_) {
+            Log::Warning("audio clip " + name_ + " cannot be read from " + file_);
+            bytes_.emplace();
+        }
+    }
+    return *bytes_;
 }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {

@@ -25,8 +25,9 @@ struct WavInfo {
     int64_t FrameCount() const;
 };
 
-// Reads the RIFF header of a PCM WAV file; null when the bytes are not one.
-std::optional<WavInfo> ParseWav(std::string_view bytes);
+// Reads the RIFF header of a PCM WAV file; null when the bytes are not one. The bytes may be
+// just the start of a file of fileSize bytes, as long as they reach the samples.
+std::optional<WavInfo> ParseWav(std::string_view bytes, size_t fileSize = std::string_view::npos);
 
 // The samples of a 16-bit PCM WAV file as floats in [-1, 1], channels interleaved; empty when
 // the bytes are not such a file.
@@ -36,25 +37,28 @@ class AudioClip {
   public:
     // The clip of that resource name ("sfx_kick" finds assets/audio/sfx_kick.wav). A missing or
     // unreadable asset is logged and gives a clip with no sound, so that requests for it are
-    // still made and counted.
+    // still made and counted. Only the file's header is read here: a sound that is never played
+    // costs no memory, and the music is streamed from its file.
     static std::shared_ptr<const AudioClip> Load(std::string_view name);
     // A clip made in memory (tests, generated sounds).
     static std::shared_ptr<const AudioClip> FromBytes(std::string name, std::string bytes);
 
     const std::string& name() const { return name_; }
-    // The encoded file (WAV or Ogg Vorbis); empty for a clip with no sound.
+    // The encoded file (a PCM WAV), read on the first call and kept; empty for a clip
+    // with no sound.
     const std::string& bytes() const;
+    // The asset file the clip was loaded from; empty for a clip made in memory.
+    const std::string& file() const { return file_; }
+    // The layout of the samples when the clip is a PCM WAV.
+    const std::optional<WavInfo>& wav() const { return wav_; }
     // Seconds; 0 when unknown (a clip with no sound, or a format whose header is not read here).
-    double length() const { return length_; }
+    double length() const { return wav_ ? wav_->Length() : 0.0; }
 
   private:
-    static std::shared_ptr<const AudioClip> FromShared(std::string name,
-                                                       std::shared_ptr<const std::string> bytes);
-
     std::string name_;
-    // Shared with the resource store's copy of the file, which is kept for the next Load.
-    std::shared_ptr<const std::string> bytes_;
-    double length_ = 0;
+    std::string file_;
+    std::optional<WavInfo> wav_;
+    mutable std::optional<std::string> bytes_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

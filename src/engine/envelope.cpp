@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace dw {
 
@@ -22,6 +23,13 @@ constexpr unsigned char kMessageEnd = 0x0B;
 // The length is an int32 written in 7-bit groups, so at most five bytes.
 constexpr std::size_t kMaxPrefixBytes = 5;
 constexpr std::size_t kTextStart = sizeof(kHeader) + 1 + sizeof(kObjectId);
+
+// Bytes of a length in 7-bit groups.
+std::size_t LengthBytes(std::size_t length) {
+    std::size_t n = 1;
+    while (length >>= 7) ++n;
+    return n;
+}
 
 std::string Hex(unsigned char b) {
     char buf[8];
@@ -49,17 +57,39 @@ std::string WrapEnvelope(std::string_view text) {
 void WrapEnvelope(std::string_view text, std::string& out) {
     out.clear();
     out.reserve(kTextStart + kMaxPrefixBytes + text.size() + 1);
-    out.append(reinterpret_cast<const char*>(kHeader), sizeof(kHeader));
-    out += static_cast<char>(kStringRecord);
-    out.append(reinterpret_cast<const char*>(kObjectId), sizeof(kObjectId));
-    auto length = static_cast<std::uint32_t>(text.size());
-    do {
-        unsigned char group = length & 0x7F;
-        length >>= 7;
-        if (length) group |= 0x80;
-        out += static_cast<char>(group);
-    } while (length);
+    const std::size_t textStart = BeginEnvelope(out, text.size());
+    out.resize(textStart);
     out.append(text);
+    EndEnvelope(out, textStart);
+}
+
+std::size_t BeginEnvelope(std::string& out, std::size_t expectedTextBytes) {
+    const std::size_t textStart = kTextStart + LengthBytes(expectedTextBytes);
+    if (out.size() < textStart) out.resize(textStart);
+    char* p = out.data();
+    std::memcpy(p, kHeader, sizeof(kHeader));
+    p[sizeof(kHeader)] = static_cast<char>(kStringRecord);
+    std::memcpy(p + sizeof(kHeader) + 1, kObjectId, sizeof(kObjectId));
+    return textStart;
+}
+
+void EndEnvelope(std::string& out, std::size_t textStart) {
+    const std::size_t length = out.size() - textStart;
+    const std::size_t reserved = textStart - kTextStart;
+    const std::size_t needed = LengthBytes(length);
+    if (needed > reserved) {
+        out.insert(textStart, needed - reserved, '\0');
+    } else if (needed < reserved) {
+        out.erase(kTextStart, reserved - needed);
+    }
+    auto value = static_cast<std::uint32_t>(length);
+    char* p = out.data() + kTextStart;
+    do {
+        unsigned char group = value & 0x7F;
+        value >>= 7;
+        if (value) group |= 0x80;
+        *p++ = static_cast<char>(group);
+    } while (value);
     out += static_cast<char>(kMessageEnd);
 }
 

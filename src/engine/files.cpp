@@ -163,7 +163,7 @@ bool WriteAllTo(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
+bool Files::WriteAtomic(const std::string& path, std::string_view bytes, bool createFolder) {
     // Exclusive creation without following links: a link or file planted at the temporary
     // name is never written through, so nothing outside the target's folder changes.
     std::string temp;
@@ -171,7 +171,15 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     for (unsigned attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = TemporaryName(path, attempt);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd >= 0 || errno == EEXIST) continue;
+        if (!createFolder || (errno != ENOENT && errno != ENOTDIR)) break;
+        createFolder = false;  // once
+        const std::string folder = fs::path(path).parent_path().string();
+        if (folder.empty()) break;
+        if (!CreateDirectories(folder)) {
+            Log::Error("cannot create the save folder " + folder);
+            return false;
+        }
     }
     if (fd < 0) {
         Log::Error("cannot write " + path + ": " + ErrnoText());

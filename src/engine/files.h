@@ -41,8 +41,11 @@ class Files {
     // never through a link, then renames it over path. On failure the temporary file is
     // removed, the reason is logged and false is returned. There is no fsync: a save after
     // every move must not stall a frame, and the rename alone is what keeps a crash from
-    // leaving a half-written file. Safe to call from several threads at once.
-    static bool WriteAtomic(const std::string& path, std::string_view bytes);
+    // leaving a half-written file. Safe to call from several threads at once. With
+    // kCreateFolder a missing folder is made first; it is looked for only when the file cannot
+    // be created, so a write into a folder that exists costs no call more.
+    static constexpr bool kCreateFolder = true;
+    static bool WriteAtomic(const std::string& path, std::string_view bytes, bool createFolder = false);
     // Moves a file that cannot be used out of the way, keeping the last kQuarantineKept of
     // them: the newest is path + ".bad", older ones path + ".bad.1" up to ".bad.4". Returns the
     // new name, or nothing when the file could not be moved.

@@ -2,13 +2,19 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dw::json {
 
@@ -22,57 +28,41 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
     return table;
 }();
 
-void AppendEscaped(std::string& out, unsigned char c) {
+// Stores the escape of one byte, at most six bytes.
+char* PutEscaped(char* p, unsigned char c) {
+    char short_form = 0;
     switch (c) {
         case '"':
-            AppendLiteral(out, "\\\"");
-            return;
+            short_form = '"';
+            break;
         case '\\':
-            AppendLiteral(out, "\\\\");
-            return;
+            short_form = '\\';
+            break;
         case '\b':
-            AppendLiteral(out, "\\b");
-            return;
+            short_form = 'b';
+            break;
         case '\f':
-            AppendLiteral(out, "\\f");
-            return;
+            short_form = 'f';
+            break;
         case '\n':
-            AppendLiteral(out, "\\n");
-            return;
+            short_form = 'n';
+            break;
         case '\r':
-            AppendLiteral(out, "\\r");
-            return;
+            short_form = 'r';
+            break;
         case '\t':
-            AppendLiteral(out, "\\t");
-            return;
+            short_form = 't';
+            break;
         default: {
             static constexpr char kHex[] = "0123456789abcdef";
-            char buf[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            out.append(buf, sizeof(buf));
+            const char code[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            std::memcpy(p, code, sizeof(code));
+            return p + sizeof(code);
         }
     }
-}
-
-template <class N>
-void AppendNumber(std::string& out, N value) {
-    char buf[40];
-    auto result = std::to_chars(buf, buf + sizeof(buf), value);
-    out.append(buf, result.ptr);
-}
-
-template <class F>
-void AppendFloating(std::string& out, F value) {
-    if (!std::isfinite(value)) {
-        out += '0';
-    } else if (value == 0 && std::signbit(value)) {
-        // "-0" would read back as the integer 0 and lose its sign.
-        AppendLiteral(out, "-0.0");
-    } else if (std::abs(value) < F(1 << 24) && value == F(static_cast<std::int32_t>(value))) {
-        // Whole numbers (0, 1, 90, 270, ...) are most of a save; integer text is the same and faster.
-        AppendNumber(out, static_cast<std::int32_t>(value));
-    } else {
-        AppendNumber(out, value);
-    }
+    p[0] = '\\';
+    p[1] = short_form;
+    return p + 2;
 }
 
 // True when one of the eight bytes of w is a control character, a quote or a backslash.
@@ -84,40 +74,252 @@ inline bool WordNeedsEscape(std::uint64_t w) {
     return (below0x20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) != 0;
 }
 
+// Copies the bytes of [in, end) up to the first one that needs escaping, a block at a time, to
+// p; returns where it stopped (at the byte to escape, or before a tail of under eight bytes)
+// and moves p along.
+inline const char* CopyClean(const char* begin, const char* in, const char* end, char*& p) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    auto clean = [&](__m128i block) {
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
+                         _mm_cmpeq_epi8(_mm_min_epu8(block, control), block));  // at most 0x1F
+        return _mm_movemask_epi8(special) == 0;
+    };
+    while (end - in >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        if (!clean(block)) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
+        in += 16;
+        p += 16;
+    }
+    // A clean tail shorter than a block: the string's last sixteen bytes, copied again over what
+    // is already out.
+    if (in < end && end - in < 16 && end - begin >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        if (clean(block)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p - (16 - (end - in))), block);
+            p += end - in;
+            return end;
+        }
+    }
+#endif
+    std::uint64_t word;
+    while (end - in >= 8) {
+        std::memcpy(&word, in, 8);
+        if (WordNeedsEscape(word)) break;
+        std::memcpy(p, &word, 8);
+        in += 8;
+        p += 8;
+    }
+    return in;
+}
+
+constexpr std::uint64_t kPow10[] = {
+    1,       10,       100,       1000,       10000,          100000,
+    1000000, 10000000, 100000000, 1000000000, 10000000000ull, 100000000000ull};
+
+// The shortest text of a positive float that is not whole, with 2^-9 <= value < 2^23, found with
+// integers instead of std::to_chars, which costs twice as much: the fewest decimals whose value
+// reads back as this float, the nearest such when several do (a tie to an even last digit), in
+// plain notation, which in this range is always shorter than an exponent. bits are the float's.
+char* PutFraction(char* p, std::uint32_t bits) {
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    const std::uint64_t mantissa = fraction | 0x800000;
+    // value = mantissa / 2^k; everything below is counted in steps of 2^-(k+2), a quarter of
+    // the float's spacing. What reads back as the value lies half a spacing either side (a
+    // quarter below a power of two), its ends included when the mantissa is even.
+    const int k = 150 - static_cast<int>(bits >> 23);
+    const int shift = k + 2;
+    const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
+    const std::uint64_t centre = 4 * mantissa;
+    const std::uint64_t low = centre - (fraction == 0 ? 1 : 2);
+    const std::uint64_t high = centre + 2;
+    const bool ends = (mantissa & 1) == 0;
+    // The numbers of d decimals that read back as the value: [first, last] / 10^d. The
+    // products stay below 2^26 * 10^10.
+    std::uint64_t first = 0, last = 0;
+    auto fits = [&](int d) {
+        const std::uint64_t a = low * kPow10[d], b = high * kPow10[d];
+        first = (a >> shift) + (((a & mask) != 0 || !ends) ? 1 : 0);
+        last = (b >> shift) - (((b & mask) == 0 && !ends) ? 1 : 0);
+        return first <= last;
+    };
+    // With d decimals such that 10^d > 2^k the range is wider than one, so some number fits;
+    // fewer decimals fit or not in order. Most floats need all or all but one of them.
+    int most = ((k * 78913) >> 18) + 1;  // floor(k log10 2) + 1
+    if (most > 1 && fits(most - 1)) {
+        int fewest = 1;
+        --most;
+        while (fewest < most) {
+            const int mid = (fewest + most) / 2;
+            if (fits(mid))
+                most = mid;
+            else
+                fewest = mid + 1;
+        }
+    }
+    fits(most);
+    const std::uint64_t scaled = centre * kPow10[most];
+    std::uint64_t digits = scaled >> shift;
+    const std::uint64_t rest = scaled & mask, half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1))) ++digits;
+    digits = std::clamp(digits, first, last);
+
+    // No integer lies within the range (the value is a whole spacing or more from the nearest),
+    // so the whole part is the value's own.
+    const std::uint64_t whole = mantissa >> k;
+    p = PutUint(p, whole);
+    *p++ = '.';
+    std::uint64_t decimals = digits - whole * kPow10[most];
+    for (int i = most; i > 0; --i) {
+        p[i - 1] = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+    }
+    return p + most;
+}
+
+template <class F>
+char* PutFloating(char* p, F value) {
+    if (!std::isfinite(value)) {
+        *p = '0';
+        return p + 1;
+    }
+    if (value == 0 && std::signbit(value)) {
+        // "-0" would read back as the integer 0 and lose its sign.
+        std::memcpy(p, "-0.0", 4);
+        return p + 4;
+    }
+    // Whole numbers (0, 1, 90, 270, ...) are most of a save; integer text is the same and faster.
+    if (std::abs(value) < F(1 << 24) && value == F(static_cast<std::int32_t>(value)))
+        return PutInt(p, static_cast<std::int32_t>(value));
+    return std::to_chars(p, p + kMaxNumberBytes, value).ptr;
+}
+
+template <class N>
+void AppendWith(std::string& out, N value, char* (*put)(char*, N)) {
+    Out cursor(out, out.size());
+    cursor.Advance(put(cursor.Room(kMaxNumberBytes), value));
+    cursor.Finish();
+}
+
 }  // namespace
 
-void AppendString(std::string& out, std::string_view s) {
-    out += '"';
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while (p < end) {
-        // Paths and texts rarely need escaping: skip clean runs eight bytes at a time.
-        const char* run = p;
-        std::uint64_t word;
-        while (end - p >= 8) {
-            std::memcpy(&word, p, 8);
-            if (WordNeedsEscape(word)) break;
-            p += 8;
-        }
-        while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)]) ++p;
-        out.append(run, p);
-        if (p < end) AppendEscaped(out, static_cast<unsigned char>(*p++));
+void Out::Grow(std::size_t n) {
+    const std::size_t offset = Offset();
+    const std::size_t need = offset + n;
+    const std::size_t capacity = buffer_.capacity();
+    // Within the capacity the size runs ahead a few pages at a time, so that a buffer reused for
+    // a text of about its last length is barely filled before it is written; past it, doubled.
+    constexpr std::size_t kAhead = 16 * 1024;
+    buffer_.resize(need <= capacity ? std::min(capacity, need + kAhead) : std::max(need, 2 * capacity));
+    char* data = buffer_.data();
+    cur_ = data + offset;
+    end_ = data + buffer_.size();
+}
+
+char* PutFloat(char* p, float value) {
+    // Poses, angles and scales lie between 2^-9 and 2^24: sorted by their exponent and written
+    // from their bits. Anything else takes the general way, with the same text.
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+    const int exponent = static_cast<int>(magnitude >> 23);
+    if (exponent < 118 || exponent > 150) return PutFloating(p, value);
+    if (bits >> 31) *p++ = '-';
+    const int k = 150 - exponent;  // bits after the binary point
+    const std::uint64_t mantissa = (magnitude & 0x7FFFFF) | 0x800000;
+    const std::uint64_t fraction = mantissa & ((std::uint64_t{1} << k) - 1);
+    if (fraction == 0) return PutUint(p, mantissa >> k);
+    // Halves, quarters, ... sixteenths (cell centres, trunk heights). Below 1024 a float's step
+    // is under a tenth of the last decimal of such a fraction, so its exact decimals are also
+    // its shortest text.
+    if (exponent < 137 && k >= 4 && (fraction & ((std::uint64_t{1} << (k - 4)) - 1)) == 0) {
+        p = PutUint(p, mantissa >> k);
+        *p++ = '.';
+        const auto tenThousandths = static_cast<std::uint32_t>(fraction >> (k - 4)) * 625;  // 1/16 = 0.0625
+        const char digits[4] = {static_cast<char>('0' + tenThousandths / 1000),
+                                static_cast<char>('0' + tenThousandths / 100 % 10),
+                                static_cast<char>('0' + tenThousandths / 10 % 10),
+                                static_cast<char>('0' + tenThousandths % 10)};
+        std::size_t n = 4;
+        while (digits[n - 1] == '0') --n;
+        std::memcpy(p, digits, 4);
+        return p + n;
     }
-    out += '"';
+    return PutFraction(p, magnitude);
+}
+char* PutDouble(char* p, double value) {
+    return PutFloating(p, value);
+}
+
+char* PutUint(char* p, std::uint64_t value) {
+    // Cell types, coordinates, styles and angles: most numbers have one to three digits.
+    if (value < 10) {
+        *p = static_cast<char>('0' + value);
+        return p + 1;
+    }
+    if (value < 100) {
+        p[0] = static_cast<char>('0' + value / 10);
+        p[1] = static_cast<char>('0' + value % 10);
+        return p + 2;
+    }
+    if (value < 1000) {
+        p[0] = static_cast<char>('0' + value / 100);
+        p[1] = static_cast<char>('0' + value / 10 % 10);
+        p[2] = static_cast<char>('0' + value % 10);
+        return p + 3;
+    }
+    return std::to_chars(p, p + kMaxNumberBytes, value).ptr;
+}
+
+char* PutInt(char* p, std::int64_t value) {
+    if (value >= 0) return PutUint(p, static_cast<std::uint64_t>(value));
+    if (value > -1000) {
+        *p = '-';
+        return PutUint(p + 1, static_cast<std::uint64_t>(-value));
+    }
+    return std::to_chars(p, p + kMaxNumberBytes, value).ptr;
+}
+
+void PutString(Out& out, std::string_view s) {
+    char* p = out.Room(s.size() + 2);
+    *p++ = '"';
+    const char* in = s.data();
+    const char* const end = in + s.size();
+    for (;;) {
+        // Paths and texts rarely need escaping: clean runs are copied a block at a time.
+        in = CopyClean(s.data(), in, end, p);
+        while (in < end && !kNeedsEscape[static_cast<unsigned char>(*in)]) *p++ = *in++;
+        if (in == end) break;
+        // An escape is up to six bytes for one: room for it, the rest and the closing quote.
+        out.Advance(p);
+        p = out.Room(6 + static_cast<std::size_t>(end - in));
+        p = PutEscaped(p, static_cast<unsigned char>(*in));
+        ++in;
+    }
+    *p++ = '"';
+    out.Advance(p);
+}
+
+void AppendString(std::string& out, std::string_view s) {
+    Out cursor(out, out.size());
+    PutString(cursor, s);
+    cursor.Finish();
 }
 
 void AppendFloat(std::string& out, float value) {
-    AppendFloating(out, value);
+    AppendWith(out, value, PutFloat);
 }
 void AppendDouble(std::string& out, double value) {
-    AppendFloating(out, value);
+    AppendWith(out, value, PutDouble);
 }
-
 void AppendInt(std::string& out, std::int64_t value) {
-    AppendNumber(out, value);
+    AppendWith(out, value, PutInt);
 }
 void AppendUint(std::string& out, std::uint64_t value) {
-    AppendNumber(out, value);
+    AppendWith(out, value, PutUint);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -31,19 +32,61 @@ class Node;
 
 namespace json {
 
-// Appends s as a quoted JSON string. Quotes, backslashes and control characters are escaped;
-// every other byte, UTF-8 included, is copied as it is.
+// Where the writer puts its text: a cursor into a std::string whose size runs ahead of the text,
+// so that each piece is stored through a pointer after one bounds check rather than appended.
+// Writing starts at a given byte and goes over whatever the string holds there; Finish() cuts
+// the string to the end of the text. A buffer kept from save to save is thus never filled first.
+class Out {
+  public:
+    Out(std::string& buffer, std::size_t at) : buffer_(buffer) {
+        char* data = buffer.data();
+        cur_ = data + at;
+        end_ = data + buffer.size();
+    }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+
+    // At least n writable bytes from the returned cursor on; Advance() past what was stored.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cur_) < n) Grow(n);
+        return cur_;
+    }
+    void Advance(char* to) { cur_ = to; }
+    void Put(char c) {
+        *Room(1) = c;
+        ++cur_;
+    }
+    std::size_t Offset() const { return static_cast<std::size_t>(cur_ - buffer_.data()); }
+    void Finish() { buffer_.resize(Offset()); }
+
+  private:
+    void Grow(std::size_t n);
+
+    std::string& buffer_;
+    char* cur_;
+    char* end_;
+};
+
+// The longest text of one number: a double's shortest form, or an int64.
+constexpr std::size_t kMaxNumberBytes = 32;
+
+// Each stores one value at p, which has room for kMaxNumberBytes, and returns its end.
+// Floats take the shortest text that reads back as the same value; whole ones are written as
+// integers, non-finite ones as 0.
+char* PutFloat(char* p, float value);
+char* PutDouble(char* p, double value);
+char* PutInt(char* p, std::int64_t value);
+char* PutUint(char* p, std::uint64_t value);
+// s as a quoted JSON string. Quotes, backslashes and control characters are escaped; every
+// other byte, UTF-8 included, is copied as it is.
+void PutString(Out& out, std::string_view s);
+
+// The same, appended to a std::string.
 void AppendString(std::string& out, std::string_view s);
-// Shortest text that reads back as the same value; non-finite values are written as 0.
 void AppendFloat(std::string& out, float value);
 void AppendDouble(std::string& out, double value);
 void AppendInt(std::string& out, std::int64_t value);
 void AppendUint(std::string& out, std::uint64_t value);
-// A string literal without a strlen.
-template <std::size_t N>
-inline void AppendLiteral(std::string& out, const char (&text)[N]) {
-    out.append(text, N - 1);
-}
 
 // How a record's fields are read: a table made once per record type from its Fields(), with each
 // field's place in the record and how to decode it. The reader walks the text once, straight
@@ -132,76 +175,112 @@ concept Record = std::is_class_v<T> && requires(T& t, detail::FieldProbe& probe)
 namespace detail {
 
 template <class T>
-void Write(std::string& out, const T& value);
+void Write(Out& out, const T& value);
+
+// Values whose text has a known longest length, stored with a single bounds check.
+template <class T>
+inline constexpr bool kIsScalar = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+
+template <class T>
+inline char* PutScalar(char* p, T value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (value) {
+            std::memcpy(p, "true", 4);
+            return p + 4;
+        }
+        std::memcpy(p, "false", 5);
+        return p + 5;
+    } else if constexpr (std::is_enum_v<T>) {
+        using U = std::underlying_type_t<T>;
+        if constexpr (std::is_signed_v<U>)
+            return PutInt(p, static_cast<std::int64_t>(value));
+        else
+            return PutUint(p, static_cast<std::uint64_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        if constexpr (std::is_signed_v<T>)
+            return PutInt(p, value);
+        else
+            return PutUint(p, value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return PutFloat(p, value);
+    } else {
+        static_assert(std::is_same_v<T, double>, "no text for this number type");
+        return PutDouble(p, value);
+    }
+}
+
+// Copies a key known at compile time with fixed-size moves, quoted and followed by the colon.
+template <std::size_t N>
+inline char* PutKey(char* p, const char (&key)[N]) {
+    *p++ = '"';
+    std::memcpy(p, key, N - 1);
+    p += N - 1;
+    *p++ = '"';
+    *p++ = ':';
+    return p;
+}
 
 struct FieldWriter {
-    std::string& out;
+    Out& out;
     bool first = true;
 
-    template <class F>
-    void operator()(std::string_view key, F& field) {
-        // Keys are field names: identifiers that never need escaping.
-        if (first)
-            out += '"';
-        else
-            AppendLiteral(out, ",\"");
-        first = false;
-        out.append(key);
-        AppendLiteral(out, "\":");
-        Write(out, static_cast<const F&>(field));
+    // Keys are field names: identifiers that never need escaping.
+    template <std::size_t N, class F>
+    void operator()(const char (&key)[N], F& field) {
+        constexpr std::size_t kKeyBytes = N + 3;  // comma, quotes, colon
+        if constexpr (kIsScalar<F>) {
+            char* p = out.Room(kKeyBytes + kMaxNumberBytes);
+            if (!first) *p++ = ',';
+            first = false;
+            out.Advance(PutScalar(PutKey(p, key), field));
+        } else {
+            char* p = out.Room(kKeyBytes);
+            if (!first) *p++ = ',';
+            first = false;
+            out.Advance(PutKey(p, key));
+            Write(out, static_cast<const F&>(field));
+        }
     }
 };
 
 template <class T>
-void Write(std::string& out, const T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (value)
-            AppendLiteral(out, "true");
-        else
-            AppendLiteral(out, "false");
-    } else if constexpr (std::is_enum_v<T>) {
-        using U = std::underlying_type_t<T>;
-        if constexpr (std::is_signed_v<U>)
-            AppendInt(out, static_cast<std::int64_t>(value));
-        else
-            AppendUint(out, static_cast<std::uint64_t>(value));
-    } else if constexpr (std::is_integral_v<T>) {
-        if constexpr (std::is_signed_v<T>)
-            AppendInt(out, value);
-        else
-            AppendUint(out, value);
-    } else if constexpr (std::is_same_v<T, float>) {
-        AppendFloat(out, value);
-    } else if constexpr (std::is_same_v<T, double>) {
-        AppendDouble(out, value);
+void Write(Out& out, const T& value) {
+    if constexpr (kIsScalar<T>) {
+        out.Advance(PutScalar(out.Room(kMaxNumberBytes), value));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        AppendString(out, value);
+        PutString(out, value);
     } else if constexpr (std::is_same_v<T, Vec3>) {
-        AppendLiteral(out, "{\"x\":");
-        AppendFloat(out, value.x);
-        AppendLiteral(out, ",\"y\":");
-        AppendFloat(out, value.y);
-        AppendLiteral(out, ",\"z\":");
-        AppendFloat(out, value.z);
-        out += '}';
+        // A third of a map's values are pose coordinates: one bounds check for all three.
+        char* p = out.Room(16 + 3 * kMaxNumberBytes);
+        std::memcpy(p, "{\"x\":", 5);
+        p = PutFloat(p + 5, value.x);
+        std::memcpy(p, ",\"y\":", 5);
+        p = PutFloat(p + 5, value.y);
+        std::memcpy(p, ",\"z\":", 5);
+        p = PutFloat(p + 5, value.z);
+        *p++ = '}';
+        out.Advance(p);
     } else if constexpr (kIsNodeRef<T>) {
         // The game never reads node references back; keep the key so the shape is stable.
-        AppendLiteral(out, "{\"instanceID\":0}");
+        static constexpr char kRef[] = "{\"instanceID\":0}";
+        char* p = out.Room(sizeof(kRef));
+        std::memcpy(p, kRef, sizeof(kRef) - 1);
+        out.Advance(p + sizeof(kRef) - 1);
     } else if constexpr (IsVector<T>::value) {
-        out += '[';
+        out.Put('[');
         bool first = true;
         for (const auto& element : value) {
-            if (!first) out += ',';
+            if (!first) out.Put(',');
             first = false;
             Write(out, static_cast<const typename T::value_type&>(element));
         }
-        out += ']';
+        out.Put(']');
     } else if constexpr (Record<T>) {
-        out += '{';
+        out.Put('{');
         FieldWriter writer{out};
         // Fields() is written once for both directions; the writer only reads through it.
         const_cast<T&>(value).Fields(writer);
-        out += '}';
+        out.Put('}');
     } else {
         static_assert(kUnsupported<T>, "this field type cannot be written as JSON");
     }
@@ -294,22 +373,28 @@ const ListOps& ListOpsOf() {
 }  // namespace detail
 }  // namespace json
 
+// Writes the record's JSON into buffer from byte `at` on, over whatever the buffer holds there,
+// and leaves the buffer's size at the end of the text. Its capacity carries over from save to
+// save, and bytes it already holds are overwritten without being cleared first.
+template <json::Record T>
+void WriteJson(std::string& buffer, std::size_t at, const T& record) {
+    json::Out out(buffer, at);
+    json::detail::Write(out, record);
+    out.Finish();
+}
+
+// Appends the record's JSON to out.
+template <json::Record T>
+void AppendJson(std::string& out, const T& record) {
+    WriteJson(out, out.size(), record);
+}
+
 // The record as one JSON object, keys in declaration order.
 template <json::Record T>
 std::string ToJson(const T& record) {
-    // Saves of the same record kind come in a steady stream; start each at the last size seen.
-    static thread_local std::size_t sizeHint = 256;
     std::string out;
-    out.reserve(sizeHint);
-    json::detail::Write(out, record);
-    if (out.size() > sizeHint) sizeHint = out.size() + out.size() / 8;
+    AppendJson(out, record);
     return out;
-}
-
-// Appends the record's JSON to out; out's capacity carries over from save to save.
-template <json::Record T>
-void AppendJson(std::string& out, const T& record) {
-    json::detail::Write(out, record);
 }
 
 // Overwrites the fields of scratch that json holds, in place: on failure scratch is left

@@ -71,7 +71,7 @@ void BuildIndex(State& state) {
 
 // The file an asset name stands for: a plain name by its file name, a name with folders
 // ("Language/Language_EN") by its path under the root, whatever the folders' case.
-const std::string* FileOf(const State& state, std::string_view name) {
+const std::string* FindFile(const State& state, std::string_view name) {
     const auto& index = name.find('/') == std::string_view::npos ? state.index : state.byPath;
     const std::string key = name.find('/') == std::string_view::npos ? std::string(name) : Lower(name);
     auto it = index.find(key);
@@ -95,11 +95,19 @@ const std::string& Resources::Root() {
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     auto& state = TheState();
     if (!state.indexed) BuildIndex(state);
-    const std::string* file = FileOf(state, name);
+    const std::string* file = FindFile(state, name);
     if (!file) return std::nullopt;
     auto text = Files::ReadAll(*file);
     if (!text) Log::Warning("asset file " + *file + " cannot be read");
     return text;
+}
+
+std::optional<std::string> Resources::FileOf(std::string_view name) {
+    auto& state = TheState();
+    if (!state.indexed) BuildIndex(state);
+    const std::string* file = FindFile(state, name);
+    if (!file) return std::nullopt;
+    return *file;
 }
 
 void Resources::ClearCache() {

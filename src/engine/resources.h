@@ -22,6 +22,8 @@ class Resources {
     // The text of the asset called name. When two files share a name, the first in sorted path
     // order wins and the clash is logged once, when the index is built.
     static std::optional<std::string> LoadText(std::string_view name);
+    // The file the asset called name stands for, for assets read in pieces (streamed music).
+    static std::optional<std::string> FileOf(std::string_view name);
 
     template <class T>
     static void RegisterLoader(std::function<std::shared_ptr<T>(const std::string& text)> loader) {

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -55,12 +54,7 @@ void Run() {
         q.jobs.pop_front();
         q.writing = true;
         lock.unlock();
-        const std::string folder = std::filesystem::path(job.path).parent_path().string();
-        if (!folder.empty() && !Files::CreateDirectories(folder))
-            Log::Error("cannot create the save folder " + folder);
-        else
-            Files::WriteAtomic(job.path, job.bytes);  // logs its own failure
-        job.bytes.clear();
+        Files::WriteAtomic(job.path, job.bytes, Files::kCreateFolder);  // logs its own failure
         lock.lock();
         q.writing = false;
         if (q.spare.size() < kSpareBuffers) q.spare.push_back(std::move(job.bytes));
@@ -71,6 +65,12 @@ void Run() {
 }  // namespace
 
 std::string SaveWriter::TakeBuffer() {
+    std::string buffer = TakeBufferToOverwrite();
+    buffer.clear();
+    return buffer;
+}
+
+std::string SaveWriter::TakeBufferToOverwrite() {
     Queue& q = Q();
     std::lock_guard lock(q.mutex);
     if (q.spare.empty()) return {};
@@ -95,7 +95,6 @@ void SaveWriter::Write(std::string path, std::string bytes) {
         if (job.path != path) continue;
         // The older bytes never reach the disk; their buffer is kept for a later save.
         std::swap(job.bytes, bytes);
-        bytes.clear();
         if (q.spare.size() < kSpareBuffers) q.spare.push_back(std::move(bytes));
         return;
     }

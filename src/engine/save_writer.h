@@ -14,6 +14,9 @@ class SaveWriter {
     // A cleared buffer for the next save's bytes; buffers of earlier saves come back here
     // with their capacity, so steady saving allocates nothing.
     static std::string TakeBuffer();
+    // The same with the bytes of the save it last carried left in place, for a writer that
+    // overwrites them (EncodeSaveFile) and so need not fill the buffer before growing into it.
+    static std::string TakeBufferToOverwrite();
     // Queues bytes to replace the file at path. Returns at once.
     static void Write(std::string path, std::string bytes);
     // Waits until every save handed over so far is on disk (or has failed and been logged).

@@ -1,148 +1,203 @@
 #include "platform/audio_sdl.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/audio.h"
+#include "engine/frame_clock.h"
 #include "engine/log.h"
+#include "platform/audio_mixer.h"
 
 namespace dw {
 
 namespace {
 
-// The mixer runs at the format every sound of the game is made in (tools/audio: 22.05 kHz mono),
-// so a decoded clip takes the size of its file rather than four times it at 44.1 kHz stereo.
-// 512 frames keep the latency of 1024 at 44.1 kHz.
-constexpr int kMixRate = 22050;
-constexpr int kMixChannels = 1;
+// The device runs at the format every sound of the game is made in (tools/audio: 22.05 kHz
+// mono), so a decoded effect takes the size of its file. 512 frames keep the latency of 1024
+// at 44.1 kHz.
 constexpr int kMixFrames = 512;
-constexpr int kStartChannels = 32;
-constexpr int kMaxChannels = 256;
+// Longer sounds at the mix format (the music) are read from their file as they play.
+constexpr size_t kStreamBytes = 256 * 1024;
 
-// Voices are mixer channels. A channel is reused once its sound ends, so each play bumps the
-// channel's generation and a voice id holds both: an old id never stops a newer sound.
-class SdlMixerBackend final : public AudioBackend {
+// The whole sound at the mix format; null when it does not decode.
+std::shared_ptr<const Samples> Decode(const AudioClip& clip) {
+    if (clip.file().empty() && clip.bytes().empty()) return nullptr;  // a clip with no sound
+    SDL_RWops* rw = nullptr;
+    if (!clip.file().empty()) {
+        rw = SDL_RWFromFile(clip.file().c_str(), "rb");
+    } else if (!clip.bytes().empty()) {
+        rw = SDL_RWFromConstMem(clip.bytes().data(), static_cast<int>(clip.bytes().size()));
+    }
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 size = 0;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &size)) {
+        Log::Warning("audio clip " + clip.name() + " does not decode: " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, Mixer::kRate) < 0) {
+        Log::Warning("audio clip " + clip.name() + " cannot be converted: " + SDL_GetError());
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(size) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), data, size);
+    SDL_FreeWAV(data);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(size);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        Log::Warning("audio clip " + clip.name() + " cannot be converted: " + SDL_GetError());
+        return nullptr;
+    }
+    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : size;
+    auto samples = std::make_shared<Samples>(bytes / 2);
+    std::memcpy(samples->data(), work.data(), samples->size() * 2);
+    return samples;
+}
+
+bool Streams(const AudioClip& clip) {
+    const auto& wav = clip.wav();
+    return !clip.file().empty() && wav && wav->channels == 1 && wav->bitsPerSample == 16 &&
+           wav->sampleRate == Mixer::kRate && wav->dataSize >= kStreamBytes;
+}
+
+// The device is opened on a thread of its own: finding the sound system (or finding there is
+// none) can take a tenth of a second, which the first frame does not wait for. Sounds asked for
+// meanwhile start when it opens.
+class SdlAudioBackend final : public AudioBackend {
   public:
-    SdlMixerBackend() { Resize(kStartChannels); }
+    SdlAudioBackend() : opener_([this] { Open(); }) {}
 
-    ~SdlMixerBackend() override {
-        if (SDL_WasInit(SDL_INIT_AUDIO)) Mix_HaltChannel(-1);
-        for (auto& [clip, entry] : chunks_)
-            if (entry.chunk) Mix_FreeChunk(entry.chunk);
-        chunks_.clear();
-        if (SDL_WasInit(SDL_INIT_AUDIO)) {
-            Mix_CloseAudio();
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+    ~SdlAudioBackend() override {
+        if (opener_.joinable()) opener_.join();
+        if (device_) SDL_CloseAudioDevice(device_);
+        if (state_ != State::Failed) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // Waits for the device; whether sound is heard.
+    bool WaitForDevice() {
+        if (opener_.joinable()) opener_.join();
+        return state_ == State::Open;
     }
 
     VoiceId Play(const AudioClipPtr& clip, bool loop, float volume) override {
-        Mix_Chunk* chunk = ChunkOf(clip);
-        if (!chunk) return 0;
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0 && channels_ < kMaxChannels) {
-            Resize(std::min(channels_ * 2, kMaxChannels));
-            channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (!clip) return 0;
+        std::unique_ptr<SampleSource> source;
+        if (Streams(*clip)) source = WavFileStream::Open(clip->file(), *clip->wav());
+        if (!source) {
+            if (auto samples = SamplesOf(clip)) source = std::make_unique<HeldSamples>(std::move(samples));
         }
-        if (channel < 0) return 0;
-        Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
-        const int64_t gen = ++generation_[channel];
-        return gen * kMaxChannels + channel;
+        const VoiceId voice = mixer_.Start(std::move(source), loop, volume);
+        if (voice) {
+            std::erase_if(clocks_, [this](const auto& entry) { return !IsPlaying(entry.first); });
+            clocks_[voice] = Clock{Time::time(), clip->length(), loop};
+        }
+        return voice;
     }
 
     void Stop(VoiceId voice) override {
-        if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+        mixer_.Stop(voice);
+        clocks_.erase(voice);
     }
 
     bool IsPlaying(VoiceId voice) const override {
-        const int channel = ChannelOf(voice);
-        return channel >= 0 && Mix_Playing(channel) != 0;
+        if (!mixer_.Playing(voice)) return false;
+        if (state_ != State::Failed) return true;
+        // Without a device nothing is mixed: a sound lasts as long as it would have been heard.
+        auto it = clocks_.find(voice);
+        if (it == clocks_.end()) return false;
+        const Clock& c = it->second;
+        return c.loop ? c.length > 0 : Time::time() - c.start < c.length - 1e-6;
     }
 
-    void SetVolume(VoiceId voice, float volume) override {
-        if (const int channel = ChannelOf(voice); channel >= 0)
-            Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
-    }
+    void SetVolume(VoiceId voice, float volume) override { mixer_.SetVolume(voice, volume); }
 
-    bool audible() const override { return true; }
+    bool audible() const override { return state_ != State::Failed; }
 
   private:
-    struct Entry {
-        AudioClipPtr clip;  // held so the key stays unique while the chunk lives
-        Mix_Chunk* chunk = nullptr;
+    enum class State { Opening, Open, Failed };
+    struct Clock {
+        double start;
+        double length;
+        bool loop;
     };
 
-    void Resize(int count) {
-        channels_ = Mix_AllocateChannels(count);
-        generation_.resize(static_cast<size_t>(std::max(channels_, 0)), 0);
+    static void Fill(void* mixer, Uint8* stream, int bytes) {
+        static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / 2);
     }
 
-    // The channel a voice still owns, or -1.
-    int ChannelOf(VoiceId voice) const {
-        if (voice <= 0) return -1;
-        const int channel = static_cast<int>(voice % kMaxChannels);
-        const int64_t gen = voice / kMaxChannels;
-        if (channel >= static_cast<int>(generation_.size()) || generation_[channel] != gen) return -1;
-        return channel;
+    void Open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(SDL_GetError());
+        SDL_AudioSpec want{};
+        want.freq = Mixer::kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = kMixFrames;
+        want.callback = &SdlAudioBackend::Fill;
+        want.userdata = &mixer_;
+        // No changes allowed: SDL converts to whatever the hardware takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (!device_) {
+            const std::string why = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return Fail(why);
+        }
+        SDL_PauseAudioDevice(device_, 0);
+        state_ = State::Open;
+        Log::Info(std::string("audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    }
+
+    void Fail(const std::string& why) {
+        state_ = State::Failed;
+        Log::Warning("no audio device (" + why + "); the game plays silently");
     }
 
     // Each clip is decoded once, on its first play.
-    Mix_Chunk* ChunkOf(const AudioClipPtr& clip) {
-        if (!clip || clip->bytes().empty()) return nullptr;
-        auto it = chunks_.find(clip.get());
-        if (it != chunks_.end()) return it->second.chunk;
-        SDL_RWops* rw = SDL_RWFromConstMem(clip->bytes().data(), static_cast<int>(clip->bytes().size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) Log::Warning("audio clip " + clip->name() + " does not decode: " + Mix_GetError());
-        chunks_[clip.get()] = Entry{clip, chunk};
-        return chunk;
+    std::shared_ptr<const Samples> SamplesOf(const AudioClipPtr& clip) {
+        auto it = decoded_.find(clip.get());
+        if (it == decoded_.end()) it = decoded_.emplace(clip.get(), Decoded{clip, Decode(*clip)}).first;
+        return it->second.samples;
     }
 
-    int channels_ = 0;
-    std::vector<int64_t> generation_;
-    std::unordered_map<const AudioClip*, Entry> chunks_;
+    struct Decoded {
+        AudioClipPtr clip;  // held so the key stays unique while the samples live
+        std::shared_ptr<const Samples> samples;
+    };
+
+    Mixer mixer_;
+    std::unordered_map<const AudioClip*, Decoded> decoded_;
+    std::unordered_map<VoiceId, Clock> clocks_;
+    SDL_AudioDeviceID device_ = 0;
+    std::atomic<State> state_{State::Opening};
+    std::thread opener_;  // last: it starts once the rest is in place
 };
 
-bool gInstalled = false;
-bool gReportedNoDevice = false;
-
-void ReportNoDevice(const std::string& why) {
-    if (gReportedNoDevice) return;
-    gReportedNoDevice = true;
-    Log::Warning("no audio device (" + why + "); the game plays silently");
-}
+SdlAudioBackend* gBackend = nullptr;
 
 }  // namespace
 
+void StartSdlAudio() {
+    if (gBackend) return;
+    auto backend = std::make_unique<SdlAudioBackend>();
+    gBackend = backend.get();
+    Audio::SetBackend(std::move(backend));
+}
+
 bool InstallSdlAudio() {
-    if (gInstalled) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ReportNoDevice(SDL_GetError());
-        return false;
-    }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, kMixChannels, kMixFrames) != 0) {
-        ReportNoDevice(Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Audio::SetBackend(std::make_unique<SdlMixerBackend>());
-    gInstalled = true;
-    Log::Info(std::string("audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
-    return true;
+    StartSdlAudio();
+    return gBackend->WaitForDevice();
 }
 
 void ShutdownSdlAudio() {
-    if (!gInstalled) return;
-    gInstalled = false;
+    if (!gBackend) return;
+    gBackend = nullptr;
     Audio::SetBackend(nullptr);
 }
 

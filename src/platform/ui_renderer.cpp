@@ -40,14 +40,40 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// ---- Sprite and PNG pixels, kept in memory for the alpha hit test too ----
+// ---- Sprites and PNGs: their size is known from the header; the pixels are read when the
+// texture is made and then dropped, the alpha only when a tap is tested against the sprite ----
 
 struct PixelImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // straight alpha, top row first
     std::string path;
+    mutable std::vector<uint8_t> alpha;  // top row first; read on the first hit test
 };
+
+// The image's pixels, straight alpha, top row first; empty when the file no longer reads as it
+// did when it was indexed.
+std::vector<uint8_t> ReadRgba(const PixelImage& image) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(image.path.c_str(), &w, &h, &n, 4);
+    std::vector<uint8_t> rgba;
+    if (data && w == image.width && h == image.height)
+        rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    else
+        Log::Error("ui: cannot read " + image.path +
+                   (data ? ": its size changed" : std::string(": ") + stbi_failure_reason()));
+    stbi_image_free(data);
+    return rgba;
+}
+
+const std::vector<uint8_t>& AlphaOf(const PixelImage& image) {
+    if (image.alpha.empty()) {
+        const std::vector<uint8_t> rgba = ReadRgba(image);
+        image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 255);
+        for (std::size_t i = 0; i < image.alpha.size() && i * 4 + 3 < rgba.size(); ++i)
+            image.alpha[i] = rgba[i * 4 + 3];
+    }
+    return image.alpha;
+}
 
 class PngStore {
   public:
@@ -93,17 +119,14 @@ class PngStore {
 
     static std::shared_ptr<const PixelImage> LoadPng(const std::string& path) {
         int w = 0, h = 0, n = 0;
-        stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-        if (!data) {
+        if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
             Log::Error("ui: cannot read " + path + ": " + stbi_failure_reason());
             return nullptr;
         }
         auto image = std::make_shared<PixelImage>();
         image->width = w;
         image->height = h;
-        image->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
         image->path = path;
-        stbi_image_free(data);
         return image;
     }
 
@@ -344,7 +367,8 @@ struct UiRenderer::Impl {
     GpuTexture Upload(const PixelImage& image) {
         if (auto it = pngTextures.find(image.path); it != pngTextures.end()) return it->second;
         // Premultiply once here so that filtering does not bleed dark fringes.
-        std::vector<uint8_t> pm(image.rgba);
+        std::vector<uint8_t> pm = ReadRgba(image);
+        if (pm.empty()) pm.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
         for (std::size_t i = 0; i + 3 < pm.size(); i += 4) {
             const unsigned a = pm[i + 3];
             for (int k = 0; k < 3; ++k) pm[i + k] = static_cast<uint8_t>((pm[i + k] * a + 127) / 255);
@@ -739,7 +763,7 @@ bool UiRenderer::Init() {
         if (!img || img->width <= 0 || img->height <= 0) return std::nullopt;
         const int x = std::clamp(static_cast<int>(uv.x * img->width), 0, img->width - 1);
         const int y = std::clamp(static_cast<int>((1.0f - uv.y) * img->height), 0, img->height - 1);
-        return img->rgba[(static_cast<std::size_t>(y) * img->width + x) * 4 + 3] / 255.0f;
+        return AlphaOf(*img)[static_cast<std::size_t>(y) * img->width + x] / 255.0f;
     });
     return true;
 }

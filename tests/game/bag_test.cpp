@@ -152,7 +152,13 @@ TEST_F(BagTest, CraftingSpendsExactlyTheRecipeAndRecordsThePiece) {
     EXPECT_EQ(RowHeld(2), "x0") << "all the oak is spent; its row stays";
     EXPECT_EQ(RowHeld(3), "x3");
     EXPECT_EQ(RowHeld(4), "x2") << "red crystal is not in the recipe";
-    EXPECT_EQ(Bag()->detailTitle->text, "Coin");
+    // The detail view shows the chair just made, not the coin or a recipe that is gone.
+    EXPECT_EQ(Bag()->detailTitle->text, "Chair");
+    EXPECT_EQ(Bag()->detailIcon->sprite, "furniture/furniture_04");
+    EXPECT_EQ(Bag()->detailDescription->text, BaseUtils::GetArticleInfo(ArticleType::Chair).description);
+    EXPECT_TRUE(Bag()->detailDescription->node()->activeInHierarchy());
+    EXPECT_FALSE(Bag()->designDrawingDetail->activeSelf());
+    EXPECT_FALSE(Bag()->makeBtn->node()->activeSelf());
     const BagData saved = SavedBag();
     ASSERT_EQ(saved.bagContents.size(), 4u);
     EXPECT_EQ(Held(saved, ArticleType::OakWood), 0);

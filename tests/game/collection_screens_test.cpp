@@ -171,5 +171,54 @@ TEST_F(CollectionScreensTest, ALanguageChangeRelabelsEveryCollectionPanelAtOnce)
     }
 }
 
+// The top buttons: the home button in the corner where reading starts, the screen buttons in
+// the other, in reading order; at home the row closes up round the hidden skin button.
+TEST_F(CollectionScreensTest, TheTopButtonsTradeCornersInArabicAndCloseUpAtHome) {
+    Display();
+    const std::string buttons[] = {hud_paths::kBagButton, hud_paths::kStoryButton, hud_paths::kSkinButton,
+                                   hud_paths::kSettingsButton};
+    const float width = static_cast<float>(Screen::width());
+    auto row = [&] {
+        std::vector<UiRect> rects;
+        for (const std::string& b : buttons) rects.push_back(OnScreen(b));
+        return rects;
+    };
+    auto corner = [&](Node* n) { return n->GetComponent<RectTransform>()->ScreenRect(); };
+    const std::vector<UiRect> english = row();
+    const UiRect home = corner(menu->homeBtn), back = corner(menu->mainBtn);
+    EXPECT_LT(home.x, english[0].x);
+    for (size_t i = 1; i < english.size(); ++i) EXPECT_LT(english[i - 1].x, english[i].x) << buttons[i];
+
+    settings->SwitchLanguage(LanguageItem::Arabic);
+    Frames(2);
+    const std::vector<UiRect> arabic = row();
+    for (size_t i = 0; i < arabic.size(); ++i) {
+        SCOPED_TRACE(buttons[i]);
+        EXPECT_NEAR(arabic[i].x, width - english[i].x - english[i].width, 1.0f);
+        EXPECT_NEAR(arabic[i].y, english[i].y, 1.0f);
+    }
+    EXPECT_NEAR(corner(menu->homeBtn).x, width - home.x - home.width, 1.0f);
+    EXPECT_NEAR(corner(menu->mainBtn).x, width - back.x - back.width, 1.0f);
+
+    for (LanguageItem language : {LanguageItem::Arabic, LanguageItem::English}) {
+        SCOPED_TRACE(language == LanguageItem::Arabic ? "Arabic" : "English");
+        settings->SwitchLanguage(language);
+        menu->HideHandleBtn();
+        Frames(2);
+        const std::vector<UiRect> full = language == LanguageItem::Arabic ? arabic : english;
+        const std::vector<UiRect> atHome = row();
+        // Settings keeps its corner; story takes the skin button's place and bag story's.
+        EXPECT_NEAR(atHome[3].x, full[3].x, 1.0f);
+        EXPECT_NEAR(atHome[1].x, full[2].x, 1.0f);
+        EXPECT_NEAR(atHome[0].x, full[1].x, 1.0f);
+        // Tapping where the skin button was reaches the story button, not a gap.
+        EXPECT_EQ(EventSystem::Tap(full[2].center()), At(hud_paths::kStoryButton));
+        menu->ShowHandleBtn();
+        Frames(2);
+        const std::vector<UiRect> back = row();
+        for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i].x, full[i].x, 1.0f) << buttons[i];
+    }
+}
+
 }  // namespace
 }  // namespace dw::testing

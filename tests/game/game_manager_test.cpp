@@ -63,6 +63,25 @@ TEST_F(GameManagerTest, DraggingPansOnlyInTheOverviewAndNotOverTheDisplay) {
     EXPECT_EQ(gm->node()->localPosition().x, GameManager::kMaxX);
 }
 
+TEST_F(GameManagerTest, AMouseDragPansTheOverviewAsAFingerDoes) {
+    Build({Level("Isle", {"..."})}, {"Isle", 0, 0});
+    const Vec3 start = gm->node()->localPosition();
+    gm->isDragScreen = true;
+    Input::MoveMouse({600, 300});
+    Frames(1);
+    Input::MoveMouse({640, 320});
+    Frames(1);
+    EXPECT_EQ(gm->node()->localPosition(), start) << "a pointer moving with no button held pans nothing";
+    Input::PressMouseButton(0);
+    Frames(1);
+    Input::MoveMouse({680, 340});
+    Frames(1);
+    Input::ReleaseMouseButton(0);
+    Frames(1);
+    EXPECT_NEAR(gm->node()->localPosition().x, start.x - 1.0f, 1e-5f);
+    EXPECT_NEAR(gm->node()->localPosition().z, start.z - 0.5f, 1e-5f);
+}
+
 TEST_F(GameManagerTest, TheOverviewZoomsOutShowsThePadsAndComesBack) {
     Build({Level("Isle", {"p.."}), Level("Reef", {"..p"}, {0, 0, 3})}, {"Isle", 0, 1});
     Map("Reef")->nowLevelData->levelIsUnlock = true;

@@ -143,26 +143,59 @@ TEST_F(PickupsTest, GetItemsOnPlainGroundOnlyTurnsThePlayer) {
 class BigTreePickupTest : public CollectionFixture {};
 
 TEST_F(BigTreePickupTest, AFragmentUnderABigTreesFarHalfGoesToTheStory) {
+    using PD = PlayerDirection;
     struct Case {
-        const char* row1;
-        FloorType farHalf;
+        const char* name;
+        std::vector<std::string> rows;
+        PlayerData start;
+        std::vector<PD> prepare;  // moves that set the board up before the fall
+        FloorType nearHalf, farHalf;
     };
-    // The player at (1, 0) fells the big tree of (1, 1) Right onto (1, 2) and (1, 3).
-    for (const Case& c :
-         {Case{".T.f.", FloorType::HorizontalBigTrunk}, Case{".T~f.", FloorType::HorizontalWaterTrunk}}) {
-        SCOPED_TRACE(c.row1);
-        Build({Level("Isle", {".....", c.row1, "....."})}, {"Isle", 1, 0});
+    // The player at (1, 0) fells the big tree of (1, 1) Right onto (1, 2) and (1, 3), where the
+    // fragment lies. Onto a floating log the near half makes a raft and the far half floats:
+    // the small tree of (2, 2) is first pushed Down into the water of (1, 2).
+    const Case cases[] = {
+        {"ground",
+         {".....", ".T.f.", "....."},
+         {"Isle", 1, 0},
+         {},
+         FloorType::HorizontalBigTrunk,
+         FloorType::HorizontalBigTrunk},
+        {"water",
+         {".....", ".T~f.", "....."},
+         {"Isle", 1, 0},
+         {},
+         FloorType::HorizontalWaterTrunk,
+         FloorType::HorizontalWaterTrunk},
+        {"floating log",
+         {".....", ".T~f.", "..t..", "....."},
+         {"Isle", 3, 2},
+         {PD::Down, PD::Left, PD::Left, PD::Down, PD::Down},
+         FloorType::Raft,
+         FloorType::HorizontalWaterTrunk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({Level("Isle", c.rows)}, c.start);
         GiveModel();
         Node* fragment = Map("Isle")->At(1, 3).Target;
         ASSERT_NE(fragment, nullptr);
-        Step(PlayerDirection::Right, 75);
+        for (PD d : c.prepare) Step(d, 90);
+        ASSERT_EQ(pm->nowX, 1);
+        ASSERT_EQ(pm->nowY, 0);
+        const FloorInfo nearBefore = Map("Isle")->At(1, 2);
+        Step(PD::Right, 75);
+        EXPECT_EQ(Map("Isle")->At(1, 2).Type, c.nearHalf);
         EXPECT_EQ(Map("Isle")->At(1, 3).Type, c.farHalf);
         EXPECT_FALSE(fragment->activeSelf());
         ASSERT_EQ(SavedBag().horseFragmentContent.list.size(), 1u) << "in the story, saved";
         EXPECT_EQ(SavedBag().horseFragmentContent.list[0].id, 2);
         EXPECT_TRUE(Menu()->getItems->activeSelf()) << "the banner shows the find";
         Undo();
+        EXPECT_EQ(Map("Isle")->At(1, 2).Type, nearBefore.Type);
+        EXPECT_EQ(Map("Isle")->At(1, 2).Target, nearBefore.Target);
         EXPECT_EQ(Map("Isle")->At(1, 3).Type, FloorType::Normal) << "an undo does not lay it down again";
+        EXPECT_FALSE(fragment->activeSelf());
         EXPECT_EQ(Menu()->bagData.horseFragmentContent.list.size(), 1u);
         World::Get().Clear();
         std::filesystem::remove_all(dataDir);

@@ -225,6 +225,43 @@ TEST_F(RollingTest, ARollGoesUntilSomethingStopsItAndEndsAsTheRightKindOfTrunk) 
     }
 }
 
+// A long roll is saved once the trunk has stopped: four cells and the bump take 1.3 s, into
+// water five cells and the dip 1.35 s. A move within that time that saves nothing of its own (a
+// kick at a rock, a look over the map's edge) must not drop the save: the rolled trunk is on
+// disk soon after, with no further move and without the scene ending.
+TEST_F(RollingTest, AMoveBeforeALongRollIsSavedDoesNotDropTheSave) {
+    struct Case {
+        const char* last;  // the row the roll ends against
+        PlayerDirection refused;
+        int land;
+        FloorType landing;
+    };
+    const Case cases[] = {
+        {".#..", PlayerDirection::Left, 5, FloorType::HorizontalSmallTrunk},   // kick at the rock of (1, 0)
+        {"....", PlayerDirection::Right, 6, FloorType::HorizontalSmallTrunk},  // the map's edge stops it
+        {".~..", PlayerDirection::Left, 6, FloorType::HorizontalWaterTrunk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        BuildIsle({"...t", "#...", "....", "....", "....", "....", c.last}, 0, 1);
+        if (c.refused == PlayerDirection::Right) At(1, 2).Type = FloorType::Obstacle;
+        Lay(0, 3, 1, 1, true);
+        pm->RoleMove(PlayerDirection::Top);
+        ASSERT_EQ(At(c.land, 1).Type, c.landing);
+        Frames(20);
+        pm->RoleMove(c.refused);
+        ASSERT_EQ(State(), "Kick");
+        ASSERT_EQ(pm->nowX, 1);
+        Frames(120);
+        LevelData saved;
+        Config::LoadLevelData(saved, "Isle");
+        ASSERT_EQ(saved.allFloor.size(), 7u);
+        EXPECT_EQ(saved.allFloor[1].nowRow[1].floorType, FloorType::Normal);
+        EXPECT_EQ(saved.allFloor[c.land].nowRow[1].floorType, c.landing);
+        Fresh();
+    }
+}
+
 TEST_F(RollingTest, ATreeFelledByAPushRollsAndEverythingIsUndoneStepByStep) {
     BuildIsle({"....", ".t..", "....", "...."}, 1, 0);
     Node* tree = At(1, 1).Target;

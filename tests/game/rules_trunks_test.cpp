@@ -443,6 +443,37 @@ TEST_F(TrunksTest, ATrunkPushLeavesTheStumpFlagOnlyWhenAStumpLiesBeyond) {
     }
 }
 
+// A player up on a log who pushes the next log away and follows into its cell stands on the
+// ground there: at the water's edge he sits down instead of looking over the edge of a log.
+TEST_F(TrunksTest, FollowingAPushedLogOffALogStandsThePlayerOnTheGround) {
+    BuildIsle({"..tt..", ".s....", "...~..", "......", "..#..."}, 1, 0);
+    Lay(0, 2, 1, 2, true);
+    Lay(0, 3, 2, 2, true);
+    pm->RoleMove(PlayerDirection::Right);  // onto the stump
+    Frames(20);
+    pm->RoleMove(PlayerDirection::Right);  // up onto the log of (1, 2)
+    Frames(20);
+    ASSERT_TRUE(pm->isTrunk);
+
+    pm->RoleMove(PlayerDirection::Top);  // the log of (2, 2) rolls away and the player follows
+    Frames(40);
+    ASSERT_EQ(pm->nowX, 2);
+    ASSERT_EQ(pm->nowY, 2);
+    ASSERT_EQ(At(2, 2).Type, FloorType::Normal);
+    EXPECT_FALSE(pm->isTrunk);
+    EXPECT_FALSE(pm->isStump);
+    ExpectVec(pm->node()->position(), {2, 0.5f, 2});
+
+    pm->RoleMove(PlayerDirection::Right);  // open water beside him
+    EXPECT_EQ(State(), "SitDown");
+    EXPECT_TRUE(pm->isSitDown);
+
+    Undo();
+    EXPECT_EQ(pm->nowX, 1);
+    EXPECT_EQ(pm->nowY, 2);
+    EXPECT_TRUE(pm->isTrunk) << "back up on the log he pushed from";
+}
+
 // A log lying across a stump leaves the stump when it is pushed away, and the player who follows
 // into its cell stands on that stump: from it he climbs the next log instead of pushing it.
 TEST_F(TrunksTest, FollowingALogOffAStumpStandsThePlayerOnTheStump) {

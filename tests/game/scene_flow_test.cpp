@@ -20,6 +20,7 @@
 #include "game/screens/novice_guide.h"
 #include "game/screens/plot_manager.h"
 #include "game/screens/scene_behaviours.h"
+#include "game/screens/settings_manager.h"
 #include "world_fixture.h"
 
 namespace dw::testing {
@@ -188,6 +189,29 @@ TEST_F(SceneFlowTest, TheHouseShowsTheManTheWayToTheEndingOrNeitherByTheFlags) {
     }
 }
 
+TEST_F(SceneFlowTest, ALanguageChosenAtHomeRelabelsTheHousesButtons) {
+    Flags(1, 0, 0);
+    Start("Main");
+    Frames(For(1.0));
+    ASSERT_NE(MenuManager::Instance(), nullptr);
+    MenuManager::Instance()->GotoHome();
+    Frames(For(3.0));
+    ASSERT_EQ(Active(), "Home");
+    auto* settings = SettingsManager::Instance();
+    ASSERT_NE(settings, nullptr) << "the display's settings screen is at home too";
+    auto label = [](const char* path) {
+        Node* n = At(path);
+        return n && n->GetComponent<Text>() ? n->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "Go outside");
+    settings->SwitchLanguage(LanguageItem::Chinese);
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "出门");
+    EXPECT_EQ(label("HomeCanvas/GotoPlot/Text"), "梦的尽头");
+    settings->SwitchLanguage(LanguageItem::Arabic);
+    EXPECT_EQ(label("HomeCanvas/Exit/Text"), "اخرج");
+    EXPECT_TRUE(At("HomeCanvas/Exit/Text")->GetComponent<Text>()->rightToLeft);
+}
+
 TEST_F(SceneFlowTest, TheManSpeaksHisLineForFiveSecondsOrUntilSkippedThenTheGuideStarts) {
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "skipped" : "heard out");
@@ -312,6 +336,54 @@ TEST_F(SceneFlowTest, AFirstLaunchGuidesFromTheHouseDoorThroughTheFirstMovesAndL
     Frames(For(3.0));
     EXPECT_FALSE(MenuManager::Instance()->guidePanel->activeSelf());
     EXPECT_EQ(MenuManager::Instance()->nowNoviceIndex, 0);
+}
+
+// A new player who quits after the man's first speech, before the door or during the first
+// moves, is guided through the moves at the next start; once through them, never again.
+TEST_F(SceneFlowTest, AGameQuittedBeforeTheFirstMovesWereShownGuidesThroughThemAtTheNextStart) {
+    PlayerPrefs::DeleteAll();
+    Language(1);
+    Start("Loading");
+    Frames(For(3.0) + For(6.5));
+    ASSERT_EQ(Active(), "Home");
+    ASSERT_EQ(PlayerPrefs::GetInt(Data::gameInit), 1) << "the man has spoken";
+    ASSERT_TRUE(HomeManager::Instance()->guidePanel->activeInHierarchy()) << "the door is highlighted";
+
+    auto centre = [](Node* n) { return n->GetComponent<RectTransform>()->ScreenRect().center(); };
+    // A new process: the scenes, the display and every in-memory flag are gone.
+    auto relaunch = [&] {
+        World::Get().Clear();
+        LocalData::gameInit = 0;
+        MenuManager::noviceWaiting = false;
+        Start("Loading");
+        Frames(For(3.0) + For(2.5));
+        EXPECT_EQ(Active(), "Main");
+        return MenuManager::Instance();
+    };
+    const char* const presses[] = {"Direction/Right", "Handle/Revoke", "Handle/Reset"};
+    // Quitted before the door, then after the first step of the moves: each start guides
+    // from the pad again.
+    for (int stepsDone : {0, 1, 3}) {
+        SCOPED_TRACE(stepsDone);
+        MenuManager* menu = relaunch();
+        ASSERT_NE(menu, nullptr);
+        auto* guide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
+        ASSERT_TRUE(menu->guidePanel->activeInHierarchy());
+        EXPECT_EQ(guide->currentStep, 0);
+        EXPECT_EQ(guide->guideController->target->node()->name(), "Direction");
+        EXPECT_TRUE(menu->playerMoveHandle->GetChild(2)->activeSelf()) << "the pad's hint";
+        for (int i = 0; i < stepsDone; ++i) {
+            Node* button = menu->playerMoveHandle->Find(presses[i]);
+            EXPECT_EQ(EventSystem::Tap(centre(button)), button) << presses[i];
+            Frames(For(1.2));
+        }
+        EXPECT_EQ(guide->currentStep, stepsDone);
+    }
+    // Through the moves: later starts go straight to free play.
+    MenuManager* menu = relaunch();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->guidePanel->activeSelf());
+    EXPECT_EQ(menu->nowNoviceIndex, 0);
 }
 
 TEST_F(SceneFlowTest, TheSecondLineSendsThePlayerTowardsTheEndingInEachLanguage) {

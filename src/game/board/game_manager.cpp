@@ -76,8 +76,10 @@ void GameManager::TransmitNewMap(const Vec3& position) {
 }
 
 void GameManager::MovePhone() {
-    if (Input::touchCount() == 0) return;
-    const Vec2 d = Input::GetTouch(0).deltaPosition;
+    // On a desktop the held mouse stands in for the finger: the same pixels, the same pan.
+    const Vec2 d = Input::touchCount() > 0 ? Input::GetTouch(0).deltaPosition
+                                           : Vec2(Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y")) *
+                                                 Input::kPixelsPerAxisUnit;
     Vec3 p = node()->localPosition();
     p.x -= d.x * 0.025f;
     p.z -= d.y * 0.025f;

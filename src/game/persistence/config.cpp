@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/envelope.h"
+#include "engine/envelope_json.h"
 #include "engine/files.h"
 #include "engine/json_record.h"
 #include "engine/log.h"
@@ -14,16 +15,14 @@ namespace dw {
 
 namespace {
 
-// The record is encoded here, on the game thread, into buffers kept from save to save; the
-// writer thread creates the folder and replaces the file.
+// The record is encoded here, on the game thread, straight into a buffer kept from save to save;
+// the writer thread creates the folder and replaces the file.
 template <class T>
 void Save(const T& record, const std::string& file) {
     if (!SaveWriter::Enabled()) return;
-    static std::string json;
-    json.clear();
-    AppendJson(json, record);
-    std::string bytes = SaveWriter::TakeBuffer();
-    WrapEnvelope(json, bytes);
+    static std::size_t textBytes = 0;  // of the last save of this kind
+    std::string bytes = SaveWriter::TakeBufferToOverwrite();
+    EncodeSaveFile(bytes, record, textBytes);
     SaveWriter::Write(file, std::move(bytes));
     Log::Info("存档成功");
 }

@@ -66,7 +66,11 @@ void PlayerManager::SaveLevelAnim(float delay) {
         SaveNowSceneAllTreeData();
         return;
     }
-    PlayerTimer(delay, [this] { SaveNowSceneAllTreeData(); });
+    ++saveTimers;
+    PlayerTimer(delay, [this] {
+        --saveTimers;
+        SaveNowSceneAllTreeData();
+    });
 }
 
 void PlayerManager::SwitchLevel(MoveContext& context) {

@@ -21,10 +21,6 @@ Node* Pivot(Node* root) {
     return root ? root->FindChild("CentralAxis") : nullptr;
 }
 
-void Gather(std::vector<Node*>& list, Node* node) {
-    if (node) list.push_back(node);
-}
-
 // How far a trunk joining a raft moves from the middle of its cell: against the push, in the
 // space of a pivot's parent.
 Vec3 GetRaftAnimPosition(PlayerDirection direction) {

@@ -23,6 +23,12 @@ struct RecordPlayer {
     int x = 0, y = 0;
 };
 
+// Adds a node to a list gathered for a record, such as the ripples a move shows; a missing one
+// (a damaged tree) is skipped, as `MoveRecorder::AddNode` skips it.
+inline void Gather(std::vector<Node*>& list, Node* node) {
+    if (node) list.push_back(node);
+}
+
 class MoveRecorder {
   public:
     MoveRecorder() = default;

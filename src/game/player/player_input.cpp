@@ -149,7 +149,7 @@ void PlayerManager::PlayAnimatorState(const std::string& state, float normalized
 
 void PlayerManager::KillPlayerAnim() {
     // A tween that ends within a second finishes in place, with its completion; a longer one
-    // (a late save timer) is cut off without it.
+    // is cut off without it.
     if (move && move->IsActive()) {
         move->Goto(1.0);
         move->Kill();
@@ -157,6 +157,13 @@ void PlayerManager::KillPlayerAnim() {
     move.reset();
     TweenManager::Goto(static_cast<const void*>(node()), 1.0);
     TweenManager::Kill(static_cast<const void*>(node()));
+    // A save whose timer was cut off is made now, the logs brought to rest first as its timer
+    // would have found them: dropped, it would leave the move unsaved until some later move.
+    if (saveTimers > 0) {
+        saveTimers = 0;
+        KillTrunkAnim();
+        SaveNowSceneAllTreeData();
+    }
 }
 
 TweenPtr PlayerManager::PlayerTimer(float seconds, std::function<void()> done) {

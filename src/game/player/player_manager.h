@@ -39,7 +39,8 @@ class PlayerManager : public Singleton<PlayerManager>, public UndoSubject, publi
     PlayerMoveAnim playerMoveAnim = PlayerMoveAnim::Left;
     Animator* anim = nullptr;
     TweenPtr move;
-    float time = 0.0f;  // after a step, a new step within this countdown starts half-way through
+    int saveTimers = 0;  // saves waiting on a player-node timer (SaveLevelAnim)
+    float time = 0.0f;   // after a step, a new step within this countdown starts half-way through
     std::shared_ptr<Sequence> nowTrunkAnim;
     int nowX = 4;
     int nowY = 6;

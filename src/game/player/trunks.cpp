@@ -34,10 +34,12 @@ struct LogPush {
 };
 
 // The player follows into the log's old cell. Where the log lay across a stump, the stump stays
-// and the player stands on it, whatever he stood on before: from it he climbs the next log.
+// and the player stands on it, whatever he stood on before: from it he climbs the next log. He
+// is off any log he had climbed onto.
 void StepIntoPushedCell(PlayerManager& pm, const MoveContext& context, const LogPush& push,
                         const std::string& anim) {
     pm.isStump = push.remainder == FloorType::Stump;
+    pm.isTrunk = false;
     pm.PlayerMove(context, anim, push.moveY, false);
 }
 

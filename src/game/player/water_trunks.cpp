@@ -114,10 +114,6 @@ Node* ChildOnLine(Node* parent, bool rows, int index) {
     return nullptr;
 }
 
-void Gather(std::vector<Node*>& list, Node* node) {
-    if (node) list.push_back(node);
-}
-
 // One arrival of a trunk on a floating one, as its steps need it.
 struct WaterArrival {
     Node* arriving;  // the arriving trunk's pivot (or half)
@@ -138,7 +134,7 @@ Node* SettlingPart(MoveRecorder& recorder, const WaterArrival& arrival, std::vec
     if (arriving->childCount() >= 2 && arrival.isBig) {
         for (const auto& half : arriving->children()) {
             recorder.AddNode(half.get());
-            if (Node* fx = half->FindChild("Effects")) effects.push_back(fx);
+            Gather(effects, half->FindChild("Effects"));
         }
         return arriving;
     }

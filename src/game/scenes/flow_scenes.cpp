@@ -46,9 +46,4 @@ void CreateSceneServices() {
     FogTexture::Get()->Clear();
 }
 
-const char* InLanguage(const char* const (&texts)[3]) {
-    const int language = Config::language;
-    return texts[language >= 0 && language <= 2 ? language : 1];
-}
-
 }  // namespace dw

@@ -27,7 +27,4 @@ void CreateSceneServices();
 // scaled by the height, never narrower than the display's minimum width).
 Node* CreateSceneCanvas(const char* name, int sortingOrder);
 
-// A text of the current language from a table of the three (Chinese, English, Arabic).
-const char* InLanguage(const char* const (&texts)[3]);
-
 }  // namespace dw

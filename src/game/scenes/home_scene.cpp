@@ -156,15 +156,13 @@ Node* BuildPlotTransmit(Node* home, TemplateStore& store) {
 // The screen buttons of the house: the door out at the bottom right, the way to the ending
 // above it and the novice guide's button at the bottom left.
 Node* BuildHomeCanvas(HomeManager* manager) {
-    static const char* const kOut[] = {"出门", "Go outside", "اخرج"};
-    static const char* const kEnding[] = {"梦的尽头", "Dream's end", "نهاية الحلم"};
     Node* root = CreateSceneCanvas("HomeCanvas", 5);
     // Right to left, the house's buttons trade corners and their icons lead from the right.
     const bool rtl = LanguageIsRightToLeft();
     auto side = [rtl](float x) { return rtl ? 1.0f - x : x; };
     auto offset = [rtl](Vec2 p) { return rtl ? Vec2(-p.x, p.y) : p; };
 
-    auto button = [&](const char* name, Vec2 position, const char* icon, float turn, const char* label) {
+    auto button = [&](const char* name, Vec2 position, const char* icon, float turn, Text** label) {
         // Wide enough for the longest name on one line beside a square icon.
         Node* n = root->CreateChild(name);
         ui_kit::Place(n, {side(1), 0}, offset(position), {380, 150});
@@ -172,19 +170,19 @@ Node* BuildHomeCanvas(HomeManager* manager) {
         Node* face = n->FindChild("Face");
         face->FindChild("Icon")->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.73f : 0.07f, 0.24f},
                                                                            {rtl ? 0.93f : 0.27f, 0.76f});
-        Text* text = ui_kit::Label(n, "Text", "", 32, ui_kit::kInk);
-        text->node()->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.09f : 0.29f, 0},
-                                                                {rtl ? 0.71f : 0.91f, 1});
-        ShowText(text, label);
+        *label = ui_kit::Label(n, "Text", "", 32, ui_kit::kInk);
+        (*label)->node()->GetComponent<RectTransform>()->SetAnchors({rtl ? 0.09f : 0.29f, 0},
+                                                                    {rtl ? 0.71f : 0.91f, 1});
         return n;
     };
     // The door's arrow points the way out: the reading way.
-    Node* out = button("Exit", {-225, 115}, hud_sprites::kArrow, rtl ? 90 : -90, InLanguage(kOut));
+    Node* out = button("Exit", {-225, 115}, hud_sprites::kArrow, rtl ? 90 : -90, &manager->exitLabel);
     out->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoMain(); });
-    Node* ending = button("GotoPlot", {-225, 290}, hud_sprites::kBook, 0, InLanguage(kEnding));
+    Node* ending = button("GotoPlot", {-225, 290}, hud_sprites::kBook, 0, &manager->gotoPlotLabel);
     ending->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoPlot(); });
     ending->SetActive(false);
     manager->gotoPlot = ending;
+    manager->ShowLabels();
 
     // The novice guide binds this button: it walks the guide again.
     Node* novice = root->CreateChild("NoviceBtn");

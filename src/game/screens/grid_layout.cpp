@@ -30,3 +30,37 @@ void GridLayout::Arrange() {
 }
 
 }  // namespace dw
+
+namespace dw {
+
+namespace {
+
+bool Shown(const Node& n) {
+    return n.activeSelf() && n.localScale().x != 0.0f;
+}
+
+}  // namespace
+
+void CornerRow::Update() {
+    Arrange();
+}
+
+void CornerRow::Arrange() {
+    const auto* own = node()->GetComponent<RectTransform>();
+    const float side = own && own->pivot.x >= 0.5f ? 1.0f : 0.0f;
+    const float away = side == 1.0f ? -1.0f : 1.0f;
+    auto& children = node()->children();
+    int slot = 0;  // counted from the side
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Node& child = **it;
+        auto* rect = child.GetComponent<RectTransform>();
+        if (!rect || !Shown(child)) continue;
+        const float y = rect->anchorMin.y;
+        rect->SetAnchors(Vec2(side, y), Vec2(side, y));
+        rect->SetPivot(Vec2(side, 0.5f));
+        rect->SetAnchoredPosition(Vec2(away * (margin + slot * step), rect->anchoredPosition.y));
+        ++slot;
+    }
+}
+
+}  // namespace dw

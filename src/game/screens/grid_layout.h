@@ -19,4 +19,17 @@ class GridLayout : public ComponentOf<GridLayout> {
     void Arrange();
 };
 
+// Lays a node's shown children out in one row that ends at the side its rectangle is pinned
+// to (its pivot's side), in child order: a row in a right corner ends with its last child in
+// that corner, and mirrored into the left corner it still reads from the right. A child that
+// is inactive or scaled to nothing leaves no gap, so the row closes up round a hidden button.
+class CornerRow : public ComponentOf<CornerRow> {
+  public:
+    float step = 100.0f;  // from one child's edge to the next one's
+    float margin = 0.0f;  // from the row's side to the nearest child
+
+    void Update() override;
+    void Arrange();
+};
+
 }  // namespace dw

@@ -9,6 +9,7 @@
 #include "game/persistence/local_data.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/cloud_anim_controller.h"
+#include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/mystery_man.h"
 #include "game/screens/novice_guide.h"
@@ -104,6 +105,13 @@ void HomeManager::GotoMain() {
     Travel("Main");
     // The display switches back to its main form once the clouds have closed.
     if (auto* menu = MenuManager::Instance()) Timers::Invoke(menu, "ShowHandleBtn", 0.5);
+}
+
+void HomeManager::ShowLabels() {
+    static const char* const kOut[] = {"出门", "Go outside", "اخرج"};
+    static const char* const kEnding[] = {"梦的尽头", "Dream's end", "نهاية الحلم"};
+    ShowText(exitLabel, InLanguage(kOut));
+    ShowText(gotoPlotLabel, InLanguage(kEnding));
 }
 
 void HomeManager::GotoPlot() {

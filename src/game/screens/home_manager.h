@@ -15,6 +15,7 @@ namespace dw {
 
 class Animator;
 class MysteryMan;
+class Text;
 
 class HomeManager : public Singleton<HomeManager> {
   public:
@@ -26,6 +27,8 @@ class HomeManager : public Singleton<HomeManager> {
     Node* guidePanel = nullptr;               // the novice guide panel's node; null until the guide exists
     Node* noviceBtn = nullptr;                // the novice guide's button
     Node* gotoPlot = nullptr;                 // the button to the ending
+    Text* exitLabel = nullptr;                // the door's text
+    Text* gotoPlotLabel = nullptr;            // the ending button's text
     std::vector<const Template*> skinModels;  // player model templates by skin number
 
     void Start() override;
@@ -34,6 +37,8 @@ class HomeManager : public Singleton<HomeManager> {
     void GotoMain();
     // The way to the ending.
     void GotoPlot();
+    // The house's own button texts in the current language: at building and at a language change.
+    void ShowLabels();
 
     // Where the player's model stands at home.
     static constexpr Vec3 kModelPosition{-1.35f, 0.271f, 0.056f};

@@ -12,8 +12,10 @@
 #include "game/scenes/template_store.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/collection_layout.h"
+#include "game/screens/grid_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/language_controller.h"
+#include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/novice_guide_layout.h"
 #include "game/screens/reading_side.h"
@@ -41,6 +43,9 @@ const Vec2 kTopLeft{0, 1};
 const Vec2 kTopRight{1, 1};
 const Vec2 kCentre{0.5f, 0.5f};
 const Vec2 kTop{0.5f, 1.0f};
+
+// The arrow back to the islands points out of its corner: left, or right when mirrored.
+constexpr float kBackArrowTurn = 90.0f;
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = kCentre) {
     auto* rect = n->AddComponent<RectTransform>();
@@ -112,14 +117,16 @@ Node* Spinner(Node* parent) {
 Node* Tip(Node* button) {
     Node* tip = button->CreateChild(hud_paths::kTip);
     Place(tip, kTopRight, Vec2(-14, -14), Vec2(48, 48));
+    MirrorsForReading(tip);
     Fill(tip, kTipColor, false)->sprite = hud_sprites::kPanelRound;
     Label(tip, "Mark", "!", 30, kGlyphLight);
     tip->SetActive(false);
     return tip;
 }
 
-Node* ScreenButton(Node* content, const char* name, float x, const char* icon, const char* text) {
-    Node* n = IconButton(content, name, Vec2(0, 0.5f), Vec2(x, 0), Vec2(150, 150), icon);
+// A button of the screen row; the row places it.
+Node* ScreenButton(Node* content, const char* name, const char* icon, const char* text) {
+    Node* n = IconButton(content, name, Vec2(0, 0.5f), Vec2(0), Vec2(150, 150), icon);
     // The icon sits in the upper part; the name (set per language) below it, squashing with it.
     Node* face = n->FindChild("Face");
     auto* iconRect = face->FindChild("Icon")->GetComponent<RectTransform>();
@@ -148,6 +155,12 @@ Node* NoviceHint(Node* handle, const char* name, Vec2 anchor, Vec2 position, Vec
     Label(bubble, "Text", text, 34, kGlyphLight);
     n->SetActive(false);
     return n;
+}
+
+void PointBackArrow(Node* root) {
+    Node* icon = root->Find(std::string(hud_paths::kMainButton) + "/Face/Icon");
+    if (icon)
+        icon->SetLocalEulerAngles(Vec3(0, 0, LanguageIsRightToLeft() ? -kBackArrowTurn : kBackArrowTurn));
 }
 
 void BuildMoveHandle(Node* root, MenuManager* menu) {
@@ -186,21 +199,26 @@ void BuildMoveHandle(Node* root, MenuManager* menu) {
 }
 
 void BuildSceneButtons(Node* root, MenuManager* menu) {
+    // The way between the house and the islands in the corner where reading starts, the
+    // screen buttons in the other one: both trade corners for right-to-left reading.
     Node* home = root->CreateChild(hud_paths::kHomeButton);
     Place(home, kTopLeft, Vec2(115, -105), Vec2(150, 150));
     StyleButton(home, hud_sprites::kPanelWood, hud_sprites::kHome, kGlyph);
     home->GetComponent<Button>()->onClick.AddListener([menu] { menu->GotoHome(); });
+    MirrorsForReading(home);
     menu->homeBtn = home;
 
     Node* back = IconButton(root, hud_paths::kMainButton, kTopLeft, Vec2(115, -105), Vec2(150, 150),
-                            hud_sprites::kArrow, 90);
+                            hud_sprites::kArrow, kBackArrowTurn);
     back->GetComponent<Button>()->onClick.AddListener([menu] { menu->GotoMain(); });
+    MirrorsForReading(back);
     back->SetActive(false);
     menu->mainBtn = back;
 
     // The screen buttons: a scroll list in the top-right corner.
     Node* list = root->CreateChild("HandleBtn");
     Place(list, kTopRight, Vec2(-30, -30), Vec2(720, 170), kTopRight);
+    MirrorsForReading(list);
     auto* scroll = list->AddComponent<ScrollRect>();
     scroll->vertical = false;
     Node* viewport = list->CreateChild("Viewport");
@@ -209,15 +227,21 @@ void BuildSceneButtons(Node* root, MenuManager* menu) {
     Fill(viewport, Color(1, 1, 1, 0));  // catches drags between the buttons
     Node* content = viewport->CreateChild("Content");
     constexpr float kStep = 175.0f;
-    auto* contentRect = Place(content, Vec2(0, 0.5f), Vec2(0, 0), Vec2(4 * kStep + 20, 170), Vec2(0, 0.5f));
+    auto* contentRect = Place(content, Vec2(1, 0.5f), Vec2(0, 0), Vec2(4 * kStep + 20, 170), Vec2(1, 0.5f));
+    MirrorsForReading(content);
     scroll->viewport = viewport->GetComponent<RectTransform>();
     scroll->content = contentRect;
+    // The row ends in the corner; the skin button, hidden at home, leaves no gap in it.
+    auto* row = content->AddComponent<CornerRow>();
+    row->step = kStep;
+    row->margin = 25;
 
     // The screens bind their open operations here when they come; until then a tap only clicks.
-    Node* bag = ScreenButton(content, "Bag", 20 + 75, hud_sprites::kBag, "Bag");
-    Node* story = ScreenButton(content, "Story", 20 + 75 + kStep, hud_sprites::kBook, "Story");
-    Node* skin = ScreenButton(content, "Skin", 20 + 75 + 2 * kStep, hud_sprites::kShirt, "Skin");
-    ScreenButton(content, "Settings", 20 + 75 + 3 * kStep, hud_sprites::kGear, "Settings");
+    Node* bag = ScreenButton(content, "Bag", hud_sprites::kBag, "Bag");
+    Node* story = ScreenButton(content, "Story", hud_sprites::kBook, "Story");
+    Node* skin = ScreenButton(content, "Skin", hud_sprites::kShirt, "Skin");
+    ScreenButton(content, "Settings", hud_sprites::kGear, "Settings");
+    row->Arrange();
     menu->bagTip = Tip(bag);
     menu->storyTip = Tip(story);
     menu->skinTip = Tip(skin);
@@ -290,8 +314,10 @@ MenuManager* BuildHud() {
         controller->others.push_back([root] {
             ShowCollectionPanelTexts(root);
             LayOutForReading(root);
+            PointBackArrow(root);
         });
     LayOutForReading(root);
+    PointBackArrow(root);
 
     root->SetActive(true);
     return MenuManager::Instance();

@@ -55,6 +55,11 @@ bool LanguageIsRightToLeft() {
     return Config::language == kArabic;
 }
 
+const char* InLanguage(const char* const (&texts)[3]) {
+    const int language = Config::language;
+    return texts[language >= 0 && language <= 2 ? language : 1];
+}
+
 void ShowText(Text* label, std::string text) {
     if (!label) return;
     label->text = std::move(text);

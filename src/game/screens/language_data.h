@@ -55,6 +55,9 @@ const LanguageData& CurrentLanguageData();
 // Whether the current language is written right to left.
 bool LanguageIsRightToLeft();
 
+// A text of the current language from a table of the three (Chinese, English, Arabic).
+const char* InLanguage(const char* const (&texts)[3]);
+
 }  // namespace dw
 
 namespace dw {

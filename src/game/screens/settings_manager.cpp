@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/persistence/data.h"
+#include "game/screens/home_manager.h"
 #include "game/screens/language_controller.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/screen_anim.h"
@@ -105,6 +106,8 @@ void SettingsManager::SwitchLanguage(LanguageItem current) {
     OpenLanguageSwitch();
     if (SceneManager::activeSceneName() == "Main")
         if (auto* menu = MenuManager::Instance()) menu->SetGameData();
+    // The house's own buttons are not among the display's labels: they follow here.
+    if (auto* home = HomeManager::Instance()) home->ShowLabels();
 }
 
 void SettingsManager::OpenContent() {
