@@ -536,15 +536,19 @@ void SceneRenderer::Impl::AddInstance(int handle, const Mat4& world, const Color
     const float scale =
         std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     const float radius = mesh.boundsRadius * scale;
-    const bool inView = seen.Holds(center, radius) && !HiddenByCloud(*view, Vec2(center.x, center.z) - radius,
-                                                                     Vec2(center.x, center.z) + radius,
-                                                                     center.y - radius, center.y + radius);
+    // Whether the opaque cloud hides all of the sphere moved along `sweep`.
+    auto hidden = [&](const Vec3& sweep) {
+        const Vec3 lo = glm::min(center, center + sweep) - radius,
+                   hi = glm::max(center, center + sweep) + radius;
+        return HiddenByCloud(*view, Vec2(lo.x, lo.z), Vec2(hi.x, hi.z), lo.y, hi.y);
+    };
+    const bool inView = seen.Holds(center, radius) && !hidden(Vec3(0.0f));
     const bool opaqueMesh = color.w >= 0.995f;
     // A caster counts when the sun's map holds it and its shadow, cast down to below the
-    // lowest ground, can fall inside the view.
+    // lowest ground, can fall inside the view and not all of it under the opaque cloud.
     const Vec3 shadowReach = -kToLight * ((center.y + radius - kLowestReceiver) / kToLight.y);
     const bool casts = opaqueMesh && castShadows && lit.Holds(center, radius) &&
-                       seen.HoldsSwept(center, radius, shadowReach);
+                       seen.HoldsSwept(center, radius, shadowReach) && !hidden(shadowReach);
     if (!inView && !casts) return;
     Instance inst;
     std::memcpy(inst.model, &world[0][0], sizeof inst.model);
