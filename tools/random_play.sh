@@ -18,6 +18,7 @@ trap 'rm -f "$driver"' EXIT
 echo "random play on $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' (with changes)'), seeds from $seed"
 played=0
 failed=0
+restarts=0
 while [ "$played" -lt "$total" ]; do
   pids=()
   for k in 0 1 2 3; do
@@ -33,9 +34,11 @@ while [ "$played" -lt "$total" ]; do
     fi
     n=$(grep -o '[0-9]* inputs' "$out/seed_$s.log" | head -1 | grep -o '[0-9]*' || echo 0)
     played=$((played + ${n:-0}))
+    r=$(grep -o '[0-9]* restarts' "$out/seed_$s.log" | head -1 | grep -o '[0-9]*' || echo 0)
+    restarts=$((restarts + ${r:-0}))
   done
   seed=$((seed + 4))
-  echo "played $played inputs, $failed failed runs"
+  echo "played $played inputs, $restarts restarts, $failed failed runs"
 done
-echo "random play: $played inputs, $failed failed runs; logs in $out"
+echo "random play: $played inputs, $restarts restarts, $failed failed runs; logs in $out"
 [ "$failed" -eq 0 ]

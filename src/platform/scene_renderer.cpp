@@ -47,6 +47,9 @@ const Vec3 kLightColor(1.0f, 0.95f, 0.85f);
 const Vec3 kSkyColor(0.5f, 0.55f, 0.63f);
 const Vec3 kGroundColor(0.3f, 0.29f, 0.27f);
 
+// The meshes are flat-shaded, so a face's light is the same at every pixel of it: it is worked
+// out once a vertex, split into the part the sun's shadow dims and the part it leaves alone,
+// and a pixel only looks up its shadow.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -58,67 +61,53 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec3 vAlbedo;
+uniform mat4 uShadowMatrix;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform float uEmissive;
+out vec3 vBase;
+out vec3 vSun;
 out float vAlpha;
-out vec4 vLightPos;
-out float vReceive;
+out vec3 vShadowPos;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
     // Rotation times inverse scale: right for any rotated, non-uniformly scaled node.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-    vAlbedo = mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a);
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    vec3 albedo = mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a);
+    // Hemisphere ambient, and the sun: 30 % of it still reaches a face in shadow.
+    vec3 sun = albedo * uLightColor * (max(dot(n, uToLight), 0.0) * 0.62);
+    vec3 hemi = albedo * mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    float receive = iParams.x;
+    vBase = mix(hemi + sun * mix(1.0, 0.3, receive), albedo * 1.25, uEmissive);
+    vSun = sun * (0.7 * receive * (1.0 - uEmissive));
     vAlpha = iColor.a;
-    vLightPos = uLightViewProj * world;
-    vReceive = iParams.x;
+    vShadowPos = (uShadowMatrix * world).xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
-// Shared lighting: hemisphere ambient, sun with a filtered shadow.
-const char* kLightingFunctions = R"(
+// The sun's shadow at a point already in the shadow map's [0, 1] space, the depth bias
+// included: one filtered tap, 2 x 2 texels blended by the sampler.
+const char* kShadowFunction = R"(
 uniform sampler2DShadow uShadow;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform float uShadowTexel;
-float ShadowAt(vec4 lightPos) {
-    vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
+float ShadowAt(vec3 p) {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    // Four filtered taps half a texel apart: soft edges at a quarter of a 3 x 3 filter's cost.
-    float s = 0.0;
-    float z = p.z - 0.0015;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
-    return s * 0.25;
-}
-vec3 Light(vec3 albedo, vec3 n, float shadow) {
-    float ndl = max(dot(n, uToLight), 0.0);
-    vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    return albedo * (hemi + uLightColor * ndl * mix(0.3, 1.0, shadow) * 0.62);
+    return texture(uShadow, p);
 }
 )";
 
 const char* kLitFragmentMain = R"(
-in vec3 vNormal;
-in vec3 vAlbedo;
+in vec3 vBase;
+in vec3 vSun;
 in float vAlpha;
-in vec4 vLightPos;
-in float vReceive;
-uniform float uEmissive;
+in vec3 vShadowPos;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float shadow = mix(1.0, ShadowAt(vLightPos), vReceive);
-    vec3 c = Light(vAlbedo, n, shadow);
-    c = mix(c, vAlbedo * 1.25, uEmissive);
-    fragColor = vec4(c, vAlpha);
+    fragColor = vec4(vBase + vSun * ShadowAt(vShadowPos), vAlpha);
 }
 )";
 
@@ -140,7 +129,8 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 // Low-poly water: each triangle has vertices of its own that know all three corners, so the
-// facet's light and glint are worked out once a vertex instead of once a pixel.
+// facet's light and glint are worked out once a vertex instead of once a pixel; the colour
+// between the vertices is blended, and a pixel only looks up its shadow.
 const char* kWaterVertex = R"(
 layout(location = 0) in vec2 aGrid;
 layout(location = 1) in vec2 aCornerB;
@@ -150,14 +140,13 @@ uniform float uSize;
 uniform float uTime;
 uniform float uLevel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
 uniform vec3 uViewDir;
-out vec3 vWorld;
-out vec4 vLightPos;
-out float vFar;
-out float vShimmer;
-flat out vec2 vFacet;  // x: the sun on the facet, y: its glint
+uniform vec3 uHorizon;
+out vec3 vBase;
+out vec3 vSun;
+out vec3 vShadowPos;
 vec3 Surface(vec2 grid) {
     vec2 xz = uCenter + grid * uSize;
     float h = 0.035 * sin(xz.x * 1.3 + uTime * 1.2) + 0.025 * sin(xz.y * 1.7 - uTime * 0.9 + xz.x * 0.4)
@@ -166,38 +155,34 @@ vec3 Surface(vec2 grid) {
 }
 void main() {
     // Towards the grid's border the sea melts into the sky colour, so it has no edge.
-    vFar = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
+    float far = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
     vec3 a = Surface(aGrid);
     vec3 n = normalize(cross(Surface(aCornerB) - a, Surface(aCornerC) - a));
     if (n.y < 0.0) n = -n;
     vec3 r = reflect(-uToLight, n);
-    vFacet = vec2(max(dot(n, uToLight), 0.0), pow(max(dot(r, -uViewDir), 0.0), 60.0));
-    vShimmer = 0.5 + 0.5 * sin(a.x * 0.7 + a.z * 0.5 + uTime * 0.6);
+    float facetSun = max(dot(n, uToLight), 0.0);
+    float glint = pow(max(dot(r, -uViewDir), 0.0), 60.0);
+    float shimmer = 0.5 + 0.5 * sin(a.x * 0.7 + a.z * 0.5 + uTime * 0.6);
+    float crest = clamp((a.y - uLevel) * 12.0 + 0.5, 0.0, 1.0);
+    vec3 albedo = mix(vec3(0.16, 0.5, 0.7), vec3(0.3, 0.7, 0.82), crest * 0.7 + shimmer * 0.2);
+    // Shadow keeps 45 % of the facet's sun and none of its glint.
+    vec3 lit = albedo * (0.62 + 0.45 * 0.45 * facetSun);
+    vec3 sun = albedo * (0.45 * 0.55 * facetSun) + vec3(0.9, 0.95, 1.0) * (glint * 0.55);
+    vBase = mix(lit, uHorizon, far);
+    vSun = sun * (1.0 - far);
     vec4 world = vec4(a, 1.0);
-    vWorld = a;
-    vLightPos = uLightViewProj * world;
+    vShadowPos = (uShadowMatrix * world).xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kWaterFragmentMain = R"(
-in vec3 vWorld;
-in vec4 vLightPos;
-in float vFar;
-in float vShimmer;
-flat in vec2 vFacet;
-uniform vec3 uHorizon;
-uniform float uLevel;
+in vec3 vBase;
+in vec3 vSun;
+in vec3 vShadowPos;
 out vec4 fragColor;
 void main() {
-    float shadow = ShadowAt(vLightPos);
-    float crest = clamp((vWorld.y - uLevel) * 12.0 + 0.5, 0.0, 1.0);
-    vec3 deep = vec3(0.16, 0.5, 0.7);
-    vec3 light = vec3(0.3, 0.7, 0.82);
-    vec3 albedo = mix(deep, light, crest * 0.7 + vShimmer * 0.2);
-    vec3 c = albedo * (0.62 + 0.45 * vFacet.x * mix(0.45, 1.0, shadow));
-    c += vec3(0.9, 0.95, 1.0) * vFacet.y * shadow * 0.55;
-    fragColor = vec4(mix(c, uHorizon, vFar), 1.0);
+    fragColor = vec4(vBase + vSun * ShadowAt(vShadowPos), 1.0);
 }
 )";
 
@@ -244,6 +229,7 @@ struct GpuMesh {
     GLsizei count = 0;
     float emissive = 0.0f;
     bool log = false;         // a trunk: drawn resting on the ground or afloat (log_look.h)
+    bool twoSided = false;    // open shapes whose inside or back shows; the rest hide their back faces
     Vec3 boundsCenter{0.0f};  // a sphere around every vertex, in the mesh's own space
     float boundsRadius = 0.0f;
 };
@@ -288,16 +274,15 @@ struct Frustum {
 
 // Uniform locations, looked up once when the programs are linked.
 struct LightingUniforms {
-    GLint viewProj = -1, lightViewProj = -1, toLight = -1, lightColor = -1, skyColor = -1, groundColor = -1,
-          shadowTexel = -1, shadow = -1;
+    GLint viewProj = -1, shadowMatrix = -1, toLight = -1, lightColor = -1, skyColor = -1, groundColor = -1,
+          shadow = -1;
     void Find(GLuint program) {
         viewProj = glGetUniformLocation(program, "uViewProj");
-        lightViewProj = glGetUniformLocation(program, "uLightViewProj");
+        shadowMatrix = glGetUniformLocation(program, "uShadowMatrix");
         toLight = glGetUniformLocation(program, "uToLight");
         lightColor = glGetUniformLocation(program, "uLightColor");
         skyColor = glGetUniformLocation(program, "uSkyColor");
         groundColor = glGetUniformLocation(program, "uGroundColor");
-        shadowTexel = glGetUniformLocation(program, "uShadowTexel");
         shadow = glGetUniformLocation(program, "uShadow");
     }
 };
@@ -350,10 +335,32 @@ WaterFootprint WaterCellsInView(const Mat4& viewProj, float level, float waves) 
     return f;
 }
 
+// The meshes that are not closed solids: a shell open at the front, single blades and the
+// effects' flakes. Every other mesh is drawn front faces only, so a software rasteriser never
+// sets up or shades the far half of a tree, a rock or a tile.
+bool IsOpenMesh(const std::string& name) {
+    return name == "player_hood" || name == "player_leaf" || name == "leaf_burst" || name == "dust" ||
+           name == "splash" || name == "ripple" || name == "tile_float";
+}
+
+// Back-face culling on or off. The meshes wind counter-clockwise seen from outside, which the
+// left-handed views (the camera's and the sun's) turn clockwise.
+void CullBackFaces(bool on) {
+    if (on) {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+}
+
 // What every pass of one frame needs to know about the camera and the sun.
 struct FrameView {
     int width = 0, height = 0;
     Mat4 view{1.0f}, viewProj{1.0f}, lightViewProj{1.0f};
+    Mat4 shadowMatrix{1.0f};  // world to the shadow map's [0, 1] space, less the depth bias
     Vec3 forward{0.0f, 0.0f, 1.0f};
     Vec3 focus{0.0f};
     float reach = 0.0f;                        // half the width of ground the view covers, roughly
@@ -429,7 +436,7 @@ struct SceneRenderer::Impl {
     void UploadInstances();
     void BindInstances(const GpuMesh& mesh, size_t offset);
     void SetLighting(GLuint program, const LightingUniforms& u, const FrameView& v);
-    void DrawSeen(std::vector<Batch>& batches, RenderStats& stats);
+    void DrawSeen(std::vector<Batch>& batches, bool cull, RenderStats& stats);
 
     void ShadowPass(const FrameView& v, RenderStats& stats);
     void OpaquePass(const FrameView& v, RenderStats& stats);
@@ -457,6 +464,7 @@ int SceneRenderer::Impl::MeshHandle(const std::string& name) {
     mesh->name = name;
     mesh->emissive = data.emissive;
     mesh->log = name == "trunk";
+    mesh->twoSided = IsOpenMesh(name);
     mesh->count = static_cast<GLsizei>(data.vertices.size());
     if (!data.vertices.empty()) {
         Vec3 lo = data.vertices[0].position, hi = lo;
@@ -617,22 +625,22 @@ void SceneRenderer::Impl::BindInstances(const GpuMesh& mesh, size_t offset) {
 void SceneRenderer::Impl::SetLighting(GLuint program, const LightingUniforms& u, const FrameView& v) {
     glUseProgram(program);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &v.lightViewProj[0][0]);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &v.shadowMatrix[0][0]);
     glUniform3fv(u.toLight, 1, &kToLight[0]);
     glUniform3fv(u.lightColor, 1, &kLightColor[0]);
     glUniform3fv(u.skyColor, 1, &kSkyColor[0]);
     glUniform3fv(u.groundColor, 1, &kGroundColor[0]);
-    glUniform1f(u.shadowTexel, 1.0f / kShadowSize);
     glUniform1i(u.shadow, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
 }
 
-void SceneRenderer::Impl::DrawSeen(std::vector<Batch>& batches, RenderStats& stats) {
+void SceneRenderer::Impl::DrawSeen(std::vector<Batch>& batches, bool cull, RenderStats& stats) {
     for (size_t h = 0; h < batches.size(); ++h) {
         const Batch& batch = batches[h];
         if (batch.seen.empty()) continue;
         const GpuMesh& mesh = *meshes[h];
+        if (cull) CullBackFaces(!mesh.twoSided);
         glUniform1f(litEmissive, mesh.emissive);
         BindInstances(mesh, batch.seenOffset);
         glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, static_cast<GLsizei>(batch.seen.size()));
@@ -641,8 +649,8 @@ void SceneRenderer::Impl::DrawSeen(std::vector<Batch>& batches, RenderStats& sta
 }
 
 bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
-    const std::string litFragment = std::string(kLightingFunctions) + kLitFragmentMain;
-    const std::string waterFragment = std::string(kLightingFunctions) + kWaterFragmentMain;
+    const std::string litFragment = std::string(kShadowFunction) + kLitFragmentMain;
+    const std::string waterFragment = std::string(kShadowFunction) + kWaterFragmentMain;
     const std::string solidFogFragment =
         std::string("#define CLOUD_SOLID\n") + world_shaders::kCloudFogFragment;
     const std::string lowFogFragment =
@@ -835,6 +843,9 @@ FrameView MakeFrameView(const Camera& camera, int width, int height) {
     const Mat4 lightProj = glm::orthoLH_NO(lc.x - shadowRadius, lc.x + shadowRadius, lc.y - shadowRadius,
                                            lc.y + shadowRadius, lc.z - 40.0f, lc.z + 40.0f);
     v.lightViewProj = lightProj * lightView;
+    constexpr float kDepthBias = 0.0015f;
+    v.shadowMatrix = glm::translate(Mat4(1.0f), Vec3(0.5f, 0.5f, 0.5f - kDepthBias)) *
+                     glm::scale(Mat4(1.0f), Vec3(0.5f)) * v.lightViewProj;
     return v;
 }
 
@@ -851,10 +862,12 @@ void SceneRenderer::Impl::ShadowPass(const FrameView& v, RenderStats& stats) {
     for (size_t h = 0; h < opaque.size(); ++h) {
         const Batch& batch = opaque[h];
         if (batch.casting.empty()) continue;
+        CullBackFaces(!meshes[h]->twoSided);
         BindInstances(*meshes[h], batch.castingOffset);
         glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[h]->count, static_cast<GLsizei>(batch.casting.size()));
         ++stats.drawCalls;
     }
+    CullBackFaces(false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, v.width, v.height);
@@ -862,7 +875,8 @@ void SceneRenderer::Impl::ShadowPass(const FrameView& v, RenderStats& stats) {
 
 void SceneRenderer::Impl::OpaquePass(const FrameView& v, RenderStats& stats) {
     SetLighting(litProgram, litLighting, v);
-    DrawSeen(opaque, stats);
+    DrawSeen(opaque, true, stats);
+    CullBackFaces(false);
 }
 
 void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
@@ -900,7 +914,7 @@ void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
 void SceneRenderer::Impl::TranslucentPass(const FrameView& v, RenderStats& stats) {
     // Ripples and fading things over the water, without writing depth.
     SetLighting(litProgram, litLighting, v);
-    DrawSeen(translucent, stats);
+    DrawSeen(translucent, false, stats);
 }
 
 void SceneRenderer::Impl::ParticlePass(const FrameView& v, RenderStats& stats) {
@@ -997,8 +1011,8 @@ bool SceneRenderer::Impl::CloudTarget(int width, int height) {
 }
 
 // The cloud lies over everything, at depth 0. Where it is solid it is drawn first, so the
-// world beneath fails the depth test instead of being shaded and covered; the rest of it is
-// blended over the world at the end, skipping what the first pass drew.
+// world beneath fails the depth test instead of being shaded and covered; its edge, over
+// other texels, is blended over the world at the end.
 void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats) {
     if (!UpdateFog()) return;
     glDepthRangef(0.0f, 0.0f);
@@ -1010,10 +1024,6 @@ void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats)
 void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
     if (!FogTexture::Get()->visible() || !fogTex) return;
     glDepthRangef(0.0f, 0.0f);
-    glDepthFunc(GL_LESS);
-    // The thin hollows the solid pass left.
-    UseCloud(fogProgram, fogUniforms, v);
-    DrawCloudCells(0, fogCells.solidVertices, stats);
     const int edgeFirst = fogCells.solidVertices;
     if (fogCells.edgeVertices > 0 && CloudTarget(v.width, v.height)) {
         // The edge's soft cloud and mist at half the resolution, with the rim round it so
@@ -1040,21 +1050,18 @@ void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     } else {
+        UseCloud(fogProgram, fogUniforms, v);
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
     }
-    glDepthFunc(GL_LEQUAL);
     glDepthRangef(0.0f, 1.0f);
 }
 
 void SceneRenderer::Impl::SilhouettePass(const FrameView& v, RenderStats& stats) {
     if (silhouetteRuns.empty()) return;
     // Only where the player lies behind what is already drawn; blended, depth left alone.
-    // Front faces only (the meshes wind counter-clockwise seen from outside, which the
-    // left-handed view turns clockwise), or the far side of the body would show through.
+    // Front faces only, or the far side of the body would show through.
     glDepthFunc(GL_GREATER);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
+    CullBackFaces(true);
     glUseProgram(silhouetteProgram);
     glUniformMatrix4fv(silhouetteViewProj, 1, GL_FALSE, &v.viewProj[0][0]);
     const Vec3 toCamera = -v.forward;
@@ -1066,8 +1073,7 @@ void SceneRenderer::Impl::SilhouettePass(const FrameView& v, RenderStats& stats)
         glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[run.handle]->count, static_cast<GLsizei>(run.count));
         ++stats.drawCalls;
     }
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    CullBackFaces(false);
     glDepthFunc(GL_LEQUAL);
 }
 

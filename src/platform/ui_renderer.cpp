@@ -40,14 +40,40 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// ---- Sprite and PNG pixels, kept in memory for the alpha hit test too ----
+// ---- Sprites and PNGs: their size is known from the header; the pixels are read when the
+// texture is made and then dropped, the alpha only when a tap is tested against the sprite ----
 
 struct PixelImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // straight alpha, top row first
     std::string path;
+    mutable std::vector<uint8_t> alpha;  // top row first; read on the first hit test
 };
+
+// The image's pixels, straight alpha, top row first; empty when the file no longer reads as it
+// did when it was indexed.
+std::vector<uint8_t> ReadRgba(const PixelImage& image) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(image.path.c_str(), &w, &h, &n, 4);
+    std::vector<uint8_t> rgba;
+    if (data && w == image.width && h == image.height)
+        rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    else
+        Log::Error("ui: cannot read " + image.path +
+                   (data ? ": its size changed" : std::string(": ") + stbi_failure_reason()));
+    stbi_image_free(data);
+    return rgba;
+}
+
+const std::vector<uint8_t>& AlphaOf(const PixelImage& image) {
+    if (image.alpha.empty()) {
+        const std::vector<uint8_t> rgba = ReadRgba(image);
+        image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 255);
+        for (std::size_t i = 0; i < image.alpha.size() && i * 4 + 3 < rgba.size(); ++i)
+            image.alpha[i] = rgba[i * 4 + 3];
+    }
+    return image.alpha;
+}
 
 class PngStore {
   public:
@@ -93,17 +119,14 @@ class PngStore {
 
     static std::shared_ptr<const PixelImage> LoadPng(const std::string& path) {
         int w = 0, h = 0, n = 0;
-        stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-        if (!data) {
+        if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
             Log::Error("ui: cannot read " + path + ": " + stbi_failure_reason());
             return nullptr;
         }
         auto image = std::make_shared<PixelImage>();
         image->width = w;
         image->height = h;
-        image->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
         image->path = path;
-        stbi_image_free(data);
         return image;
     }
 
@@ -176,6 +199,9 @@ void main() {
 )";
 
 // Colours arrive premultiplied; textures are premultiplied unless uStraight says otherwise.
+// Compiled twice: with UI_PLAIN, the textured quad alone that nearly every widget is (a plain
+// colour samples a white texel), so a software rasteriser does not run the panel's and the
+// guide's shape maths for every pixel of every button; without, everything.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -197,6 +223,11 @@ float RoundedDistance(vec2 p, vec2 size, float r) {
 
 void main() {
     vec4 c = uColor;
+#ifdef UI_PLAIN
+    vec4 t = texture(uTex, vUv);
+    if (uStraight == 1) t.rgb *= t.a;
+    fragColor = c * t;
+#else
     if (uMode == 1) {
         vec4 t = texture(uTex, vUv);
         if (uStraight == 1) t.rgb *= t.a;
@@ -221,8 +252,33 @@ void main() {
         c *= smoothstep(0.0, kHoleFeather, outside);
     }
     fragColor = c;
+#endif
 }
 )";
+
+// The uniform locations of one of the two programs.
+struct UiProgram {
+    GLuint id = 0;
+    GLint viewport = -1, tex = -1, mode = -1, straight = -1, color = -1, size = -1, radius = -1, hole = -1,
+          holeCenter = -1, holeHalf = -1;
+
+    bool Build(bool plain, std::string* error) {
+        const std::string fragment = std::string(plain ? "#define UI_PLAIN\n" : "") + kFragment;
+        id = CompileProgram(kVertex, fragment.c_str(), error);
+        if (!id) return false;
+        viewport = glGetUniformLocation(id, "uViewport");
+        tex = glGetUniformLocation(id, "uTex");
+        mode = glGetUniformLocation(id, "uMode");
+        straight = glGetUniformLocation(id, "uStraight");
+        color = glGetUniformLocation(id, "uColor");
+        size = glGetUniformLocation(id, "uSize");
+        radius = glGetUniformLocation(id, "uRadius");
+        hole = glGetUniformLocation(id, "uHole");
+        holeCenter = glGetUniformLocation(id, "uHoleCenter");
+        holeHalf = glGetUniformLocation(id, "uHoleHalf");
+        return true;
+    }
+};
 
 struct Vertex {
     float x, y, u, v, lx, ly;
@@ -283,9 +339,8 @@ struct UiRenderer::Impl {
         int64_t lastFrame = 0;
     };
 
-    GLuint program = 0, vao = 0, vbo = 0, white = 0;
-    GLint uViewport = -1, uTex = -1, uMode = -1, uStraight = -1, uColor = -1, uSize = -1, uRadius = -1,
-          uHole = -1, uHoleCenter = -1, uHoleHalf = -1;
+    UiProgram plain, shaped;
+    GLuint vao = 0, vbo = 0, white = 0;
     std::unordered_map<std::string, GpuTexture> pngTextures;  // by file
     std::unordered_map<std::string, PixelTexture> pixelTextures;
     std::unordered_map<std::string, TextEntry> texts;
@@ -312,7 +367,8 @@ struct UiRenderer::Impl {
     GpuTexture Upload(const PixelImage& image) {
         if (auto it = pngTextures.find(image.path); it != pngTextures.end()) return it->second;
         // Premultiply once here so that filtering does not bleed dark fringes.
-        std::vector<uint8_t> pm(image.rgba);
+        std::vector<uint8_t> pm = ReadRgba(image);
+        if (pm.empty()) pm.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
         for (std::size_t i = 0; i + 3 < pm.size(); i += 4) {
             const unsigned a = pm[i + 3];
             for (int k = 0; k < 3; ++k) pm[i + k] = static_cast<uint8_t>((pm[i + k] * a + 127) / 255);
@@ -365,7 +421,8 @@ struct UiRenderer::Impl {
         const float w = glm::length(c[3] - c[0]), h = glm::length(c[1] - c[0]);
         call.size = Vec2(w, h);
         const float fu[4] = {0, 0, 1, 1}, fv[4] = {0, 1, 1, 0};
-        for (int i = 0; i < 4; ++i) {
+        // Two triangles, so that a run of quads drawn alike is one draw.
+        for (int i : {0, 1, 2, 0, 2, 3}) {
             const float u = uv.x + fu[i] * uv.width;
             float v = uv.y + fv[i] * uv.height;
             if (flipV) v = 1.0f - v;
@@ -592,16 +649,29 @@ struct UiRenderer::Impl {
         }
     }
 
-    void SetCallUniforms(const Call& call) const {
+    static bool Plain(const Call& call) { return call.mode != kPanel && call.hole == 0; }
+
+    // Whether b draws exactly as a does, so that one draw takes both: plain textured quads of
+    // one texture, colour and clip (the nine pieces of a sliced sprite, most often).
+    static bool DrawnAlike(const Call& a, const Call& b) {
+        auto sameClip = [](const std::optional<UiRect>& p, const std::optional<UiRect>& q) {
+            if (!p || !q) return !p && !q;
+            return p->x == q->x && p->y == q->y && p->width == q->width && p->height == q->height;
+        };
+        return Plain(a) && Plain(b) && a.tex.id == b.tex.id && a.tex.straight == b.tex.straight &&
+               a.color == b.color && sameClip(a.scissor, b.scissor);
+    }
+
+    void SetCallUniforms(const UiProgram& p, const Call& call) const {
         glBindTexture(GL_TEXTURE_2D, call.tex.id ? call.tex.id : white);
-        glUniform1i(uMode, call.mode);
-        glUniform1i(uStraight, call.tex.straight ? 1 : 0);
-        glUniform4f(uColor, call.color.x, call.color.y, call.color.z, call.color.w);
-        glUniform2f(uSize, call.size.x, call.size.y);
-        glUniform1f(uRadius, call.radius);
-        glUniform1i(uHole, call.hole);
-        glUniform2f(uHoleCenter, call.holeCenter.x, call.holeCenter.y);
-        glUniform2f(uHoleHalf, call.holeHalf.x, call.holeHalf.y);
+        glUniform1i(p.mode, call.mode);
+        glUniform1i(p.straight, call.tex.straight ? 1 : 0);
+        glUniform4f(p.color, call.color.x, call.color.y, call.color.z, call.color.w);
+        glUniform2f(p.size, call.size.x, call.size.y);
+        glUniform1f(p.radius, call.radius);
+        glUniform1i(p.hole, call.hole);
+        glUniform2f(p.holeCenter, call.holeCenter.x, call.holeCenter.y);
+        glUniform2f(p.holeHalf, call.holeHalf.x, call.holeHalf.y);
     }
 
     // Draws the calls over the frame, leaving the GL state the scene pass set as it was.
@@ -613,17 +683,26 @@ struct UiRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(program);
-        glUniform2f(uViewport, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
-        glUniform1i(uTex, 0);
+        for (const UiProgram* p : {&plain, &shaped}) {
+            glUseProgram(p->id);
+            glUniform2f(p->viewport, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+            glUniform1i(p->tex, 0);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao);
         UpdateBuffer(GL_ARRAY_BUFFER, vbo, vertices.data(), vertices.size() * sizeof(Vertex));
         bool scissorOn = false;
-        for (std::size_t i = 0; i < calls.size(); ++i) {
+        const UiProgram* current = &shaped;
+        for (std::size_t i = 0; i < calls.size();) {
+            std::size_t end = i + 1;
+            while (end < calls.size() && DrawnAlike(calls[i], calls[end])) ++end;
             ApplyScissor(calls[i], scissorOn);
-            SetCallUniforms(calls[i]);
-            glDrawArrays(GL_TRIANGLE_FAN, static_cast<GLint>(i * 4), 4);
+            const UiProgram* wanted = Plain(calls[i]) ? &plain : &shaped;
+            if (wanted != current) glUseProgram(wanted->id);
+            current = wanted;
+            SetCallUniforms(*current, calls[i]);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((end - i) * 6));
+            i = end;
         }
         glBindVertexArray(0);
         glUseProgram(0);
@@ -657,23 +736,12 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init() {
     if (impl_) return true;
     std::string error;
-    GLuint program = CompileProgram(kVertex, kFragment, &error);
-    if (!program) {
+    auto impl = std::make_unique<Impl>();
+    if (!impl->plain.Build(true, &error) || !impl->shaped.Build(false, &error)) {
         Log::Error("ui: shaders do not build: " + error);
+        if (impl->plain.id) glDeleteProgram(impl->plain.id);
         return false;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->program = program;
-    impl->uViewport = glGetUniformLocation(program, "uViewport");
-    impl->uTex = glGetUniformLocation(program, "uTex");
-    impl->uMode = glGetUniformLocation(program, "uMode");
-    impl->uStraight = glGetUniformLocation(program, "uStraight");
-    impl->uColor = glGetUniformLocation(program, "uColor");
-    impl->uSize = glGetUniformLocation(program, "uSize");
-    impl->uRadius = glGetUniformLocation(program, "uRadius");
-    impl->uHole = glGetUniformLocation(program, "uHole");
-    impl->uHoleCenter = glGetUniformLocation(program, "uHoleCenter");
-    impl->uHoleHalf = glGetUniformLocation(program, "uHoleHalf");
     glGenVertexArrays(1, &impl->vao);
     glBindVertexArray(impl->vao);
     glGenBuffers(1, &impl->vbo);
@@ -695,7 +763,7 @@ bool UiRenderer::Init() {
         if (!img || img->width <= 0 || img->height <= 0) return std::nullopt;
         const int x = std::clamp(static_cast<int>(uv.x * img->width), 0, img->width - 1);
         const int y = std::clamp(static_cast<int>((1.0f - uv.y) * img->height), 0, img->height - 1);
-        return img->rgba[(static_cast<std::size_t>(y) * img->width + x) * 4 + 3] / 255.0f;
+        return AlphaOf(*img)[static_cast<std::size_t>(y) * img->width + x] / 255.0f;
     });
     return true;
 }
@@ -724,7 +792,8 @@ void UiRenderer::Shutdown() {
     glDeleteTextures(1, &s.white);
     glDeleteBuffers(1, &s.vbo);
     glDeleteVertexArrays(1, &s.vao);
-    glDeleteProgram(s.program);
+    glDeleteProgram(s.plain.id);
+    glDeleteProgram(s.shaped.id);
     impl_.reset();
     Image::SetAlphaLookup(nullptr);
     ShutdownText();

@@ -8,8 +8,8 @@ namespace dw::world_shaders {
 // The fog plane: the fog texture's alpha says where the fog lies; drifting noise gives it
 // billowing, ragged edges and soft shading, and it thins out towards the plane's border so
 // the sea runs on beyond it. Drawn over the rectangles of fog_cells.h: compiled with
-// CLOUD_SOLID, the solid cloud's opaque pixels, which need no fog lookup, before the world;
-// without, everything else, blended after it.
+// CLOUD_SOLID, the solid cloud, which needs no fog lookup, opaque before the world; without,
+// the cloud's edge, blended after it.
 inline constexpr const char* kCloudFogVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform vec2 uMin;
@@ -42,9 +42,9 @@ void main() {
     float light = smoothstep(0.25, 0.85, n * 0.75 + n2 * 0.25);
     vec3 col = mix(vec3(0.74, 0.81, 0.89), vec3(1.0, 1.0, 0.99), light);
 #ifdef CLOUD_SOLID
-    // Full fog all round and far from the plane's border: the alpha below, kept only where
-    // it is whole; the rest is left to the blended pass.
-    if (smoothstep(0.62, 0.8, 1.0 + (n - 0.5) * 0.5) < 1.0) discard;
+    // Full fog all round and far from the plane's border: the alpha below is whole but where
+    // the noise is lowest (a quarter of a percent of the pixels), and even there above 0.8,
+    // so the cloud is drawn opaque throughout.
     fragColor = vec4(col, 1.0);
 #else
     // The fog's texels are large: warping the lookup by the noise turns their straight

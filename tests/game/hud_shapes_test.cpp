@@ -1,6 +1,8 @@
 // The display on every screen shape, and its novice hint overlays.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/frame_clock.h"
 #include "engine/ui/ui.h"
 #include "game/screens/hud_layout.h"
@@ -118,6 +120,43 @@ TEST_F(HudShapesTest, EveryPanelOpensWhollyOnScreenFromFourThirdsToUltraWideAndI
         const UiRect r = OnScreen(menu->getBoxItem->node());
         EXPECT_NEAR(r.width, w, 1.0f) << w << "x" << h;
         EXPECT_NEAR(r.height, h, 1.0f) << w << "x" << h;
+    }
+}
+
+TEST_F(HudShapesTest, TheBoxPanelsRestWhollyBelowEveryShapeOfScreenBeforeAndAfterTheirSlide) {
+    const std::pair<int, int> shapes[] = {{1280, 720}, {1024, 768}, {3440, 1440},
+                                          {720, 720},  {720, 1280}, {1080, 2400}};
+    MenuManager* menu = Hud();
+    struct Panel {
+        const char* name;
+        Node* node;
+        std::function<void()> open, close;
+    };
+    const Panel panels[] = {
+        {"box panel", menu->boxTip->node(), [menu] { menu->OpenUsedBox(); }, [menu] { menu->CloseBoxTip(); }},
+        {"reward", menu->getBoxItem->node(), [menu] { menu->GetBoxItemList(); },
+         [menu] { menu->CloseGetBoxItemList(); }},
+    };
+    for (auto [w, h] : shapes) {
+        Screen::SetSize(w, h);
+        for (const Panel& panel : panels) {
+            SCOPED_TRACE(std::string(panel.name) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            auto top = [&] {
+                const UiRect r = OnScreen(panel.node);
+                return r.y + r.height;
+            };
+            panel.open();
+            ASSERT_TRUE(panel.node->activeSelf());
+            EXPECT_LE(top(), 0.5f) << "shown at its rest, below the bottom edge";
+            Frames(30);
+            EXPECT_GT(top(), 0.5f * h) << "slid up into place";
+            panel.close();
+            Frames(25);  // the 0.4 s slide back
+            ASSERT_TRUE(panel.node->activeSelf()) << "hidden only a little later";
+            EXPECT_LE(top(), 0.5f) << "back at its rest, out of sight";
+            Frames(10);
+            EXPECT_FALSE(panel.node->activeSelf());
+        }
     }
 }
 

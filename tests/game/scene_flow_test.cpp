@@ -338,6 +338,54 @@ TEST_F(SceneFlowTest, AFirstLaunchGuidesFromTheHouseDoorThroughTheFirstMovesAndL
     EXPECT_EQ(MenuManager::Instance()->nowNoviceIndex, 0);
 }
 
+// A new player who quits after the man's first speech, before the door or during the first
+// moves, is guided through the moves at the next start; once through them, never again.
+TEST_F(SceneFlowTest, AGameQuittedBeforeTheFirstMovesWereShownGuidesThroughThemAtTheNextStart) {
+    PlayerPrefs::DeleteAll();
+    Language(1);
+    Start("Loading");
+    Frames(For(3.0) + For(6.5));
+    ASSERT_EQ(Active(), "Home");
+    ASSERT_EQ(PlayerPrefs::GetInt(Data::gameInit), 1) << "the man has spoken";
+    ASSERT_TRUE(HomeManager::Instance()->guidePanel->activeInHierarchy()) << "the door is highlighted";
+
+    auto centre = [](Node* n) { return n->GetComponent<RectTransform>()->ScreenRect().center(); };
+    // A new process: the scenes, the display and every in-memory flag are gone.
+    auto relaunch = [&] {
+        World::Get().Clear();
+        LocalData::gameInit = 0;
+        MenuManager::noviceWaiting = false;
+        Start("Loading");
+        Frames(For(3.0) + For(2.5));
+        EXPECT_EQ(Active(), "Main");
+        return MenuManager::Instance();
+    };
+    const char* const presses[] = {"Direction/Right", "Handle/Revoke", "Handle/Reset"};
+    // Quitted before the door, then after the first step of the moves: each start guides
+    // from the pad again.
+    for (int stepsDone : {0, 1, 3}) {
+        SCOPED_TRACE(stepsDone);
+        MenuManager* menu = relaunch();
+        ASSERT_NE(menu, nullptr);
+        auto* guide = menu->guidePanel->GetComponent<NoviceGuidePanel>();
+        ASSERT_TRUE(menu->guidePanel->activeInHierarchy());
+        EXPECT_EQ(guide->currentStep, 0);
+        EXPECT_EQ(guide->guideController->target->node()->name(), "Direction");
+        EXPECT_TRUE(menu->playerMoveHandle->GetChild(2)->activeSelf()) << "the pad's hint";
+        for (int i = 0; i < stepsDone; ++i) {
+            Node* button = menu->playerMoveHandle->Find(presses[i]);
+            EXPECT_EQ(EventSystem::Tap(centre(button)), button) << presses[i];
+            Frames(For(1.2));
+        }
+        EXPECT_EQ(guide->currentStep, stepsDone);
+    }
+    // Through the moves: later starts go straight to free play.
+    MenuManager* menu = relaunch();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->guidePanel->activeSelf());
+    EXPECT_EQ(menu->nowNoviceIndex, 0);
+}
+
 TEST_F(SceneFlowTest, TheSecondLineSendsThePlayerTowardsTheEndingInEachLanguage) {
     const std::pair<int, const char*> lines[] = {
         {0, "故事已经听完了但是你的故事还要继续，抓紧时间了"},

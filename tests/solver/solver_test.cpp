@@ -1,6 +1,6 @@
 // The solver on the fixture tests/fixtures/solver: Spit, where a tree felled into the water is
 // the bridge to a key and a rock-walled pocket cannot be reached, and Islet across Spit's east
-// edge with three coins.
+// edge with three coins; and on tests/fixtures/vault, a field of two keys and two boxes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "game/board/map_controller.h"
 #include "game/persistence/local_data.h"
 #include "game/player/player_manager.h"
+#include "game/screens/menu_manager.h"
 #include "headless_play.h"
 #include "search.h"
 
@@ -34,7 +35,7 @@ class SolverTest : public ::testing::Test {
         Log::SetSink([](std::string_view, std::string_view) {});
         DataFolder::Set(data_);
         LocalData::GetGameCount();
-        ASSERT_TRUE(headless::StartMainScene(DRIFTWOOD_FIXTURES "/solver", data_));
+        ASSERT_TRUE(headless::StartMainScene(std::string(DRIFTWOOD_FIXTURES) + fixture_, data_));
     }
     void TearDown() override {
         World::Get().Clear();
@@ -68,12 +69,22 @@ class SolverTest : public ::testing::Test {
         visit(visit, PlayerManager::Instance()->node());
         return out;
     }
+    // The moves played as runner lines, frame by frame, from a new game.
+    bool ReplayFromNewGame(const std::vector<Move>& moves) {
+        const std::string lines = SolutionScript(moves);
+        TearDown();
+        SetUp();
+        const std::string script = data_ + "/solution.txt";
+        std::ofstream(script) << lines;
+        return headless::PlayScript(script);
+    }
     static void Step(PlayerDirection d) {
         PlayerManager::Instance()->RoleMove(d);
         headless::Settle();
     }
 
     std::string data_;
+    std::string fixture_ = "/solver";
 };
 
 using D = PlayerDirection;
@@ -101,13 +112,7 @@ TEST_F(SolverTest, FindsShortestSolutionsThatTheFrameLoopReplays) {
         EXPECT_EQ(r.moves.size(), c.length);
         EXPECT_TRUE(Search::Reached(c.goal)) << "the live state is the goal state found";
 
-        // The same moves played as runner lines, frame by frame, from a new game.
-        const std::string lines = SolutionScript(r.moves);
-        TearDown();
-        SetUp();
-        const std::string script = data_ + "/solution.txt";
-        std::ofstream(script) << lines;
-        ASSERT_TRUE(headless::PlayScript(script));
+        ASSERT_TRUE(ReplayFromNewGame(r.moves));
         EXPECT_TRUE(Search::Reached(c.goal));
     }
 }
@@ -174,6 +179,39 @@ TEST_F(SolverTest, ADeltaTakesTheBoardBackAndForthExactly) {
         Step(d);
     EXPECT_EQ(DumpWithoutUndo(), restoredOn);
     EXPECT_EQ(Poses(), restoredPoses);
+}
+
+class BoxSolverTest : public SolverTest {
+  protected:
+    BoxSolverTest() { fixture_ = "/vault"; }
+    // The bag and the skins as the player's screens show them: each entry and its count.
+    static std::string Collection() {
+        const MenuManager* menu = MenuManager::Instance();
+        std::string out;
+        for (const ArticleInfo& a : menu->bagData.bagContents)
+            out += std::to_string(static_cast<int>(a.id)) + "x" + std::to_string(a.held) + " ";
+        for (const SkinInfo& skin : menu->skinData.skinInfos)
+            if (skin.isUnlock) out += "skin" + std::to_string(skin.id) + " ";
+        return out;
+    }
+};
+
+// Every box opened on the way draws its rewards from the game's random numbers. The search
+// opens the boxes on many paths before it finds its shortest; the bag it ends with must still
+// be the one its moves give when played from the start.
+TEST_F(BoxSolverTest, TheBagASolutionEndsWithIsTheOneItsMovesGive) {
+    const Goal goal{"Vault", 0, "", -1, -1};
+    Search search;
+    const SearchResult r = search.Solve(goal, 100000, 60);
+    ASSERT_TRUE(r.found);
+    EXPECT_TRUE(r.drawsFollowed);
+    EXPECT_GT(r.explored, 100u) << "many states, many boxes opened";
+    const std::string solved = Collection();
+    ASSERT_NE(solved.find(std::to_string(static_cast<int>(ArticleType::Bed)) + "x1"), std::string::npos);
+
+    ASSERT_TRUE(ReplayFromNewGame(r.moves));
+    ASSERT_TRUE(Search::Reached(goal));
+    EXPECT_EQ(Collection(), solved);
 }
 
 }  // namespace

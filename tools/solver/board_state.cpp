@@ -10,6 +10,7 @@
 #include "game/persistence/local_data.h"
 #include "game/screens/menu_manager.h"
 #include "game/undo/command_manager.h"
+#include "headless_play.h"
 
 namespace dw {
 
@@ -165,6 +166,13 @@ void BoardState::WriteCell(int index) {
     if (statusOf_[i]) *statusOf_[i] = baseStatus_[i];
 }
 
+// A move draws a few numbers at the most (a box's rewards), a script played before the search a
+// few for each box it opened.
+constexpr uint64_t kMostDrawsPerMove = 4096;
+constexpr uint64_t kMostDrawsAtStart = 1u << 16;
+
+BoardState::BoardState() : draws_(headless::kRandomSeed) {}
+
 BoardState::~BoardState() {
     if (Node::changeLog() == &touched_) Node::SetChangeLog(nullptr);
 }
@@ -214,6 +222,7 @@ void BoardState::Track() {
         baseCollection_.fingerprint = Fingerprint(menu->bagData, menu->skinData);
     }
     undoDepth_ = CommandManager::Instance() ? CommandManager::Instance()->commandStack.size() : 0;
+    drawsFollowed_ = draws_.Count(0, kMostDrawsAtStart, baseDraws_);
 }
 
 BoardState::Delta BoardState::TakeChanges() {
@@ -262,6 +271,13 @@ BoardState::Delta BoardState::TakeChanges() {
                 std::make_unique<Collection>(Collection{menu->bagData, menu->skinData, fingerprint});
     }
 
+    uint64_t drawn = baseDraws_;
+    if (!draws_.Count(baseDraws_, kMostDrawsPerMove, drawn)) drawsFollowed_ = false;
+    if (drawn != baseDraws_) {
+        d.drew = true;
+        d.draws = drawn;
+    }
+
     touched_.clear();
     // Back to the base.
     WriteBaseNodes(d.nodes);
@@ -275,6 +291,7 @@ BoardState::Delta BoardState::TakeChanges() {
         }
     if (auto* commands = CommandManager::Instance(); commands && commands->commandStack.size() > undoDepth_)
         commands->commandStack.resize(undoDepth_);
+    if (d.drew) draws_.Restore(baseDraws_);
     touched_.clear();
     return d;
 }
@@ -321,6 +338,10 @@ void BoardState::Swap(Delta& d) {
     if (d.side) {
         std::swap(*d.side, baseSide_);
         WriteSide(baseSide_);
+    }
+    if (d.drew) {
+        std::swap(d.draws, baseDraws_);
+        draws_.Restore(baseDraws_);
     }
     if (d.collection) {
         std::swap(*d.collection, baseCollection_);

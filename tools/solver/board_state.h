@@ -1,7 +1,8 @@
 // The state a move can change and a later move, the goal or a save reads, taken from the running
 // main scene: every map's cells and level flags, the poses, parents and active flags of the
 // maps' nodes, the player's node and the camera rig's, the player's fields, the input lock and
-// the overview, the unlocked maps and their pads, and the collection. The solver moves between
+// the overview, the unlocked maps and their pads, the collection and the random numbers drawn
+// so far (random_draws.h), which box rewards take. The solver moves between
 // states with it instead of undoing and replaying: a delta holds the values of one side of a
 // move, and swapping it with the live state crosses the move either way.
 #pragma once
@@ -17,6 +18,7 @@
 #include "game/collection/skin_data.h"
 #include "game/persistence/player_data.h"
 #include "game/player/player_manager.h"
+#include "random_draws.h"
 
 namespace dw {
 
@@ -90,10 +92,14 @@ class BoardState {
         std::unique_ptr<LevelFlags> levels;
         std::unique_ptr<Collection> collection;
         uint64_t cellsHash = 0;  // of every cell on the delta's side, when cells changed
-        bool empty() const { return nodes.empty() && cells.empty() && !side && !levels && !collection; }
+        bool drew = false;       // the move drew random numbers: `draws` is the count on this side
+        uint64_t draws = 0;
+        bool empty() const {
+            return nodes.empty() && cells.empty() && !side && !levels && !collection && !drew;
+        }
     };
 
-    BoardState() = default;
+    BoardState();
     BoardState(const BoardState&) = delete;
     BoardState& operator=(const BoardState&) = delete;
     ~BoardState();
@@ -120,6 +126,10 @@ class BoardState {
     // player's before and after are counted, to check that rule changes keep to them.
     void SetThorough(bool on) { thorough_ = on; }
     long farChanges() const { return farChanges_; }
+    // False when the random numbers drawn before the search could not be counted (the generator
+    // was not seeded as the headless scene seeds it; the search then starts it afresh from the
+    // seed), or a move drew more than a move can: box rewards may then differ from a replay's.
+    bool drawsFollowed() const { return drawsFollowed_; }
 
     // The maps in the order their cells are counted.
     const std::vector<MapController*>& maps() const { return maps_; }
@@ -160,6 +170,9 @@ class BoardState {
     LevelFlags baseLevels_;
     LevelFlags scratchLevels_;
     Collection baseCollection_;
+    RandomDraws draws_;
+    uint64_t baseDraws_ = 0;
+    bool drawsFollowed_ = true;
     size_t undoDepth_ = 0;
 };
 

@@ -45,7 +45,7 @@ void Advance(double dt) {
 bool StartMainScene(const std::string& levels, const std::string& data) {
     SaveWriter::SetEnabled(false);
     DataFolder::Set(data);
-    Random::InitState(7);
+    Random::InitState(kRandomSeed);
     Time::SetFixedStep(true);
     Resources::SetRoot(DRIFTWOOD_ASSETS);
     MainSceneSettings::levelsFolder = levels;
@@ -56,6 +56,9 @@ bool StartMainScene(const std::string& levels, const std::string& data) {
     PlayerManager* pm = PlayerManager::Instance();
     GameManager* gm = GameManager::Instance();
     if (!gm || !pm || !pm->nowMap || !gm->levelParent) return false;
+    // The numbers drawn in play (box rewards) count from the seed, not from the tiles the build
+    // drew: the solver follows them by that count and puts them back by drawing it again.
+    Random::InitState(kRandomSeed);
     // Dust and splashes only show; spawned nodes would only have to be cleared again.
     pm->pushTree = pm->pushTreeTotem = pm->fallFloor = pm->fallWater = nullptr;
     return true;

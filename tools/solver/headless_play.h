@@ -3,6 +3,7 @@
 // box's panel, the teleport overview's switch buttons).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace dw {
 class Node;
 
 namespace headless {
+
+// The seed of the game's random numbers in the headless scene, so that box rewards replay.
+constexpr uint64_t kRandomSeed = 7;
 
 // Loads the main scene on the level list in `levels`, playing on the save in `data`, with
 // saving and the move effects switched off. False when the scene did not come up.

@@ -162,6 +162,7 @@ SearchResult Search::Solve(const Goal& goal, long maxStates, double maxSeconds) 
     r.explored = states_.size();
     r.played = played_;
     r.farChanges = board_.farChanges();
+    r.drawsFollowed = board_.drawsFollowed();
     r.found = found_ >= 0;
     r.exhausted = !r.found && next >= states_.size();
     if (r.found) {

@@ -31,9 +31,10 @@ struct SearchResult {
     bool found = false;
     bool exhausted = false;  // every reachable state was explored: no solution exists
     std::vector<Move> moves;
-    size_t explored = 0;  // states kept
-    long played = 0;      // moves played
-    long farChanges = 0;  // with SetThorough: cells changed off the player's maps
+    size_t explored = 0;        // states kept
+    long played = 0;            // moves played
+    long farChanges = 0;        // with SetThorough: cells changed off the player's maps
+    bool drawsFollowed = true;  // see BoardState::drawsFollowed
 };
 
 // The moves as runner lines: each key, tap and box answer followed by a wait long enough for it

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
         std::vector<Move> solution;
         size_t explored = 0;
         long played = 0, farChanges = 0;
+        bool drawsFollowed = true;
         SearchResult r;
         // Greedy: one breadth-first search per item, nearest first, then one for the rest of the
         // goal. Each stage is shortest; the whole is not, but far fewer states are needed.
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
             explored += r.explored;
             played += r.played;
             farChanges += r.farChanges;
+            drawsFollowed = drawsFollowed && r.drawsFollowed;
             solution.insert(solution.end(), r.moves.begin(), r.moves.end());
             if (!r.found || !itemStage) break;
         }
@@ -150,6 +152,10 @@ int main(int argc, char** argv) {
                 stderr,
                 "warning: %ld cells changed on maps the player was on neither before nor after the move\n",
                 farChanges);
+        if (!drawsFollowed)
+            std::fprintf(
+                stderr,
+                "warning: the random numbers were not followed: box rewards may differ from a replay's\n");
         status = r.found ? 0 : 1;
     }
     World::Get().Clear();

@@ -13,6 +13,7 @@
 #include "game/player/player_manager.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/menu_manager.h"
+#include "game/screens/screen_slide.h"
 #include "game/screens/ui_kit.h"
 
 #include "game/collection/skin_manager.h"
@@ -63,12 +64,12 @@ void MenuManager::After(double seconds, std::function<void()> fn) {
 
 void MenuManager::BuildBoxAnims() {
     if (boxTip)
-        boxTipAnim = DoAnchorPos(boxTip, Vec2(0, 0), kPanelTime)
+        boxTipAnim = DoSlide(boxTip, Vec2(0, 0), kPanelTime)
                          ->SetEase(Ease::OutBack)
                          ->SetAutoKill(false)
                          ->SetAutoPlay(false);
     if (getBoxItem)
-        getBoxItemAnim = DoAnchorPos(getBoxItem, Vec2(0, 0), kPanelTime)
+        getBoxItemAnim = DoSlide(getBoxItem, Vec2(0, 0), kPanelTime)
                              ->SetEase(Ease::OutBack)
                              ->SetAutoKill(false)
                              ->SetAutoPlay(false)

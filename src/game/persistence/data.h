@@ -26,6 +26,7 @@ class Data {
     static constexpr std::string_view nowUseSkin = "NowUseSkin";
     static constexpr std::string_view gameCount = "GameCount";
     static constexpr std::string_view gameRevokeCount = "GameRevokeCount";
+    static constexpr std::string_view noviceIslands = "NoviceIslands";
 };
 
 }  // namespace dw

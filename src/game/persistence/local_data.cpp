@@ -56,4 +56,13 @@ void LocalData::SetGameRevokeCount(int target) {
     PlayerPrefs::SetInt(Data::gameRevokeCount, gameRevokeCount);
 }
 
+void LocalData::GetNoviceIslands() {
+    noviceIslands = PlayerPrefs::GetInt(Data::noviceIslands, 0);
+}
+
+void LocalData::SetNoviceIslands(int target) {
+    noviceIslands = target;
+    PlayerPrefs::SetInt(Data::noviceIslands, noviceIslands);
+}
+
 }  // namespace dw

@@ -12,6 +12,9 @@ class LocalData {
     static inline int nowUseSkin = 0;       // index of the skin in use
     static inline int gameCount = 0;        // first entries into locked maps since the last advert
     static inline int gameRevokeCount = 0;  // undos since the last undo advert
+    // 1 from the man's first speech until the novice guide has walked a new player through
+    // the first moves on the islands, so that a game quitted before then guides again.
+    static inline int noviceIslands = 0;
 
     static void GetGameIsInit();
     static void SetGameIsInit();
@@ -25,6 +28,8 @@ class LocalData {
     static void GetGameCount();
     static void SetGameCount(int target);
     static void SetGameRevokeCount(int target);
+    static void GetNoviceIslands();
+    static void SetNoviceIslands(int target);
 };
 
 }  // namespace dw

@@ -13,6 +13,7 @@
 #include "game/screens/language_data.h"
 #include "game/screens/menu_manager.h"
 #include "game/screens/reading_side.h"
+#include "game/screens/screen_slide.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -143,10 +144,11 @@ void BuildBanner(Node* root, MenuManager* menu) {
     menu->getItems = banner;
 }
 
-// The box panel rests below the screen and slides up to the middle. Its close control, or a
+// The box panel rests below the screen, however tall, and slides up to the middle. Its close control, or a
 // tap anywhere on it, closes it.
 void BuildBoxTip(Node* root, MenuManager* menu, const LanguageData& texts) {
     Node* panel = At(root, collection_paths::kBoxTip, kCentre, Vec2(0, -1100), Vec2(780, 560));
+    SlidesWithScreenHeight(panel->GetComponent<RectTransform>());
     MakeButton(panel, kPanel);
     Node* band = At(panel, "TitleBand", kTop, Vec2(0, -55), Vec2(780, 110));
     Panel(band, kWoodDark, false);
@@ -172,11 +174,13 @@ void BuildBoxTip(Node* root, MenuManager* menu, const LanguageData& texts) {
     menu->boxUsed = used;
 }
 
-// The reward panel: the prize, the six material stacks, and a skin when one is drawn.
+// The reward panel: the prize, the six material stacks, and a skin when one is drawn. It rests
+// a screen below, however tall, and slides up over the world.
 void BuildReward(Node* root, MenuManager* menu, const LanguageData& texts) {
     // The backdrop covers the whole screen, whatever its shape, and holds taps off the world.
     Node* panel = Cover(root, collection_paths::kReward);
     panel->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(0, -1200));
+    SlidesWithScreenHeight(panel->GetComponent<RectTransform>());
     Fill(panel, Color(0.05f, 0.07f, 0.10f, 0.45f));
     Node* content = At(panel, "Content", kCentre, Vec2(0, 0), Vec2(kRewardWidth, 620));
     Panel(content, kPanel);

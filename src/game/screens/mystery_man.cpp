@@ -55,6 +55,8 @@ void MysteryMan::EndSpeech() {
             if (noviceBtn) noviceBtn->SetActive(true);
             if (auto* guide = guidePanel ? guidePanel->GetComponent<NoviceGuidePanel>() : nullptr)
                 guide->ExcuteStep(0);
+            // Owed before the flag that sends later starts straight to the islands.
+            LocalData::SetNoviceIslands(1);
             LocalData::SetGameIsInit();
         } else {
             LocalData::SetIsGotoPlot(2);

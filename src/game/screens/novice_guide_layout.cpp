@@ -4,6 +4,7 @@
 
 #include "engine/timers.h"
 #include "engine/ui/ui.h"
+#include "game/persistence/local_data.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/hud_layout.h"
 #include "game/screens/menu_manager.h"
@@ -120,7 +121,12 @@ NoviceGuidePanel* BuildPanel(Node* parent, Node* targets, std::span<const StepPl
 Node* BuildNoviceGuide(Node* displayRoot, MenuManager* menu) {
     NoviceGuidePanel* guide = BuildPanel(displayRoot, displayRoot, kMainSteps);
     menu->guidePanel = guide->node();
-    guide->onNextStep.AddListener([menu] { menu->ShowNovice(); });
+    guide->onNextStep.AddListener([menu] {
+        menu->ShowNovice();
+        // Past the step, the undo and the reset the player has been through the moves: a
+        // later start no longer owes the guide.
+        if (menu->nowNoviceIndex >= static_cast<int>(std::size(kMainSteps))) LocalData::SetNoviceIslands(0);
+    });
     // The last step stays up until the fragment's banner has been seen, then the guide goes.
     guide->onFinshGuide.AddListener([menu] { menu->HideNovice(); });
     return guide->node();
@@ -140,7 +146,11 @@ Node* BuildHomeGuide(Node* guideRoot, Node* homeCanvas) {
 }
 
 void ContinueNoviceGuide(MenuManager* menu) {
-    if (!MenuManager::noviceWaiting || !menu) return;
+    if (!menu) return;
+    // Sent out by the house's door, or a new player whose game ended before the first moves
+    // had been shown: the islands' part of the guide starts from its first step.
+    LocalData::GetNoviceIslands();
+    if (!MenuManager::noviceWaiting && !LocalData::noviceIslands) return;
     MenuManager::noviceWaiting = false;
     // A guide walked again starts over, whatever the last walk left on screen.
     if (Node* handle = menu->playerMoveHandle)
