@@ -1,7 +1,9 @@
 // The scenes around the islands: loading, the house, the ending room and the clouds between.
 #include <gtest/gtest.h>
 
+#include "engine/camera.h"
 #include "engine/envelope.h"
+#include "engine/frame_clock.h"
 #include "engine/particles.h"
 #include "engine/prefs.h"
 #include "engine/renderer.h"
@@ -46,6 +48,7 @@ class SceneFlowTest : public WorldFixture {
     void TearDown() override {
         SceneManager::loadFrames = SceneManager::kLoadFrames;
         MenuManager::noviceWaiting = false;
+        Screen::SetSize(1280, 720);
         Config::language = 0;
         WorldFixture::TearDown();
     }
@@ -186,6 +189,38 @@ TEST_F(SceneFlowTest, TheHouseShowsTheManTheWayToTheEndingOrNeitherByTheFlags) {
         EXPECT_EQ(home->noviceBtn->activeSelf(), c.noviceBtn);
         ASSERT_NE(home->node()->Find("PlayerModel"), nullptr);
         ExpectVec(home->node()->Find("PlayerModel")->localPosition(), HomeManager::kModelPosition);
+    }
+}
+
+// However narrow the window, the man, the player and the whole speech bubble stay in sight;
+// a landscape screen keeps the house's own view.
+TEST_F(SceneFlowTest, TheMansSpeechShowsWholeOnEveryShapeOfScreen) {
+    const std::pair<int, int> shapes[] = {{1280, 720}, {2400, 1080}, {1024, 768},
+                                          {720, 720},  {720, 1280},  {1080, 2400}};
+    for (auto [w, h] : shapes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        World::Get().Clear();
+        PlayerPrefs::DeleteAll();
+        Screen::SetSize(w, h);
+        Start("Home");
+        Frames(For(0.5));
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        if (w * 9 >= h * 16) {
+            EXPECT_FLOAT_EQ(camera->fieldOfView, 52.0f);
+        }
+        auto expectSeen = [&](const Vec3& world, const char* what) {
+            const Vec2 p = camera->WorldToScreenPoint(world, w, h);
+            EXPECT_TRUE(p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) << what << " at " << p.x << ", " << p.y;
+        };
+        Node* bubble = At("Home/MysteryMan/Canvas");
+        ASSERT_NE(bubble, nullptr);
+        const Vec2 half = bubble->GetComponent<RectTransform>()->sizeDelta / 2.0f;
+        for (Vec2 corner :
+             {Vec2(-half.x, -half.y), Vec2(-half.x, half.y), Vec2(half.x, half.y), Vec2(half.x, -half.y)})
+            expectSeen(bubble->TransformPoint(Vec3(corner, 0.0f)), "a corner of the bubble");
+        expectSeen(At("Home/MysteryMan")->TransformPoint(Vec3(0.0f)), "the man");
+        expectSeen(At("Home/PlayerModel")->TransformPoint(Vec3(0.0f)), "the player");
     }
 }
 

@@ -209,6 +209,10 @@ HomeManager* BuildHomeScene() {
     auto* camera = cameraNode->AddComponent<Camera>();
     camera->orthographic = false;
     camera->fieldOfView = 52.0f;
+    // On a portrait screen the man and his speech still show whole, the walls cut a little.
+    auto* wide = cameraNode->AddComponent<KeepsLandscapeWidth>();
+    wide->landscapeFieldOfView = camera->fieldOfView;
+    wide->share = 0.55f;
     // The sea fades into this at the far edge: the sky over the water, so no band shows.
     camera->backgroundColor = {0.55f, 0.78f, 0.90f, 1.0f};
 

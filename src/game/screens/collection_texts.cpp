@@ -5,7 +5,7 @@ namespace dw {
 namespace {
 
 const CollectionTexts kChinese{
-    {"小木马", "救命", "星期天的面包"},
+    {"小木马", "救命", "周日的面包"},
     {"水手", "采集者", "渔夫", "夜行者", "狐狸小孩"},
     "穿上",
     "穿着中",

@@ -1,5 +1,10 @@
 #include "game/screens/scene_behaviours.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/frame_clock.h"
 #include "engine/tween/tweens.h"
 
 namespace dw {
@@ -15,6 +20,17 @@ void RotateModel::Start() {
         ->SetRelative(true)
         ->SetEase(Ease::Linear)
         ->SetLoops(-1, LoopType::Restart);
+}
+
+void KeepsLandscapeWidth::Update() {
+    auto* camera = node()->GetComponent<Camera>();
+    if (!camera || Screen::width() <= 0 || Screen::height() <= 0) return;
+    constexpr float kLandscape = 16.0f / 9.0f;
+    constexpr float kDegrees = 57.29578f;
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    const float halfWidth = std::tan(landscapeFieldOfView / 2.0f / kDegrees) * kLandscape * share;
+    const float wanted = 2.0f * std::atan(halfWidth / aspect) * kDegrees;
+    camera->fieldOfView = std::max(landscapeFieldOfView, wanted);
 }
 
 }  // namespace dw

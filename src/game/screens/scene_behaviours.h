@@ -19,4 +19,16 @@ class RotateModel : public ComponentOf<RotateModel> {
     void Start() override;
 };
 
+// On a perspective camera: a window narrower than a 16:9 landscape screen (a square or a
+// portrait one) widens the vertical view until at least `share` of the width seen at 16:9 is
+// in sight again, so what stands off the middle is not cut off at the sides.
+class KeepsLandscapeWidth : public ComponentOf<KeepsLandscapeWidth> {
+  public:
+    float landscapeFieldOfView = 60.0f;  // the vertical view at 16:9 and wider
+    float share = 1.0f;
+
+    void Start() override { Update(); }
+    void Update() override;
+};
+
 }  // namespace dw

@@ -79,7 +79,8 @@ void SkinCard(Node* list, int index, float x) {
     Node* hint = lock->CreateChild("Hint");
     Place(hint, kBottom, Vec2(0, 30), Vec2(kCardWidth - 28, 90), kBottom);
     Panel(hint, kLockBand, false);
-    Label(hint, "Text", "", 26, kInkLight);
+    // Kept off the band's rounded ends: the longest hint (Arabic) would touch them.
+    Label(hint, "Text", "", 24, kInkLight)->node()->GetComponent<RectTransform>()->SetSizeDelta(Vec2(-24, 0));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ Toggle* StoryTab(Node* tabs, ToggleGroup* group, int story, float y) {
         Glyph(icon, ("stories/story_" + std::to_string(story)).c_str(), Color(1.0f));
         MirrorsForReading(icon);
         Node* name = n->CreateChild("Name");
-        Span(name, Vec2(0.45f, 0), Vec2(0.96f, 1));
+        Span(name, Vec2(0.44f, 0), Vec2(0.97f, 1));
         MirrorsForReading(name);
         Label(name, "Text", "", 24, open ? kInkLight : kInk);
         n->SetActive(open == (story == 0));
@@ -159,9 +159,11 @@ void ShowStoryScreenTexts(Node* screen) {
     LayOutForReading(screen);
     SetText(text("Content/TitleBand/Title"), CurrentLanguageData().story);
     SetText(text("Content/SynthesisBtn/Text"), CurrentLanguageData().synthesis);
-    // Arabic lines stand taller: a closer spacing keeps the longest story on the page.
+    // A whole story fills the page: the longest Chinese one fits at 26, the longest English
+    // and Arabic ones a size further down, and Arabic lines, which stand taller, only with a
+    // closer spacing.
     if (Text* description = text("Content/Page/Description")) {
-        description->fontSize = 28;
+        description->fontSize = Config::language == 0 ? 26 : 24;
         description->lineSpacing = LanguageIsRightToLeft() ? 0.95f : 1.1f;
     }
     for (int story = 0; story < 3; ++story)
