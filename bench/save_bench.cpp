@@ -115,13 +115,22 @@ void BM_SaveLevelOnTheGameThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLevelOnTheGameThread)->Unit(benchmark::kMillisecond);
 
+// The file's bytes as Files::ReadAll gives them, with room after them for the parser to read
+// ahead, and decoded as Config's load does.
+std::string FileAsRead() {
+    std::string file = WrapEnvelope(ToJson(FullMap()));
+    file.reserve(file.size() + Files::kReadSlack);
+    return file;
+}
+
 void BM_LoadLevel(benchmark::State& state) {
-    const std::string file = WrapEnvelope(ToJson(FullMap()));
+    const std::string file = FileAsRead();
     for (auto _ : state) {
         LevelData level;
         std::string_view text;
         std::string error;
-        if (!UnwrapEnvelope(file, &text, &error) || !FromJson(text, level, &error)) {
+        if (!UnwrapEnvelope(file, &text, &error) ||
+            !FromJsonInPlace(text, level, &error, nullptr, json::PaddedWithin(text, file))) {
             state.SkipWithError(error.c_str());
             break;
         }

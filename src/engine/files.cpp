@@ -111,6 +111,7 @@ std::optional<std::string> Files::ReadAll(const std::string& path, std::size_t m
         return fail(ReadFailure::TooLarge, std::to_string(st.st_size) + " bytes, more than the " +
                                                std::to_string(maxBytes) + " allowed");
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + kReadSlack);
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t have = 0;
     for (;;) {

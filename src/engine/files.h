@@ -33,7 +33,9 @@ class Files {
     // The whole file, or nothing when it cannot be read. Only a regular file (a link to one is
     // fine) of at most maxBytes is read: a device, a FIFO or a folder is refused without
     // blocking, and so is a file past the limit, without reading it. failure and why, when
-    // given, say what went wrong.
+    // given, say what went wrong. The string has room for kReadSlack bytes more than the file,
+    // so that a parser reading ahead of the end can read the bytes where they are.
+    static constexpr std::size_t kReadSlack = 64;
     static std::optional<std::string> ReadAll(const std::string& path, std::size_t maxBytes = kMaxReadBytes,
                                               ReadFailure* failure = nullptr, std::string* why = nullptr);
     // Replaces path with bytes so that the old file stays whole until the new one is complete:

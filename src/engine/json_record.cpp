@@ -639,8 +639,10 @@ bool ReadValue(dom::element v, char* at, const FieldEntry& entry, ReadError& err
 
 }  // namespace
 
+static_assert(kReadPadding >= simdjson::SIMDJSON_PADDING);
+
 bool ReadDocument(std::string_view text, void* base, const FieldTable& table, std::string* error,
-                  ReadStats* stats) {
+                  ReadStats* stats, bool padded) {
     // One thread reads the saves; the parser keeps its buffers from one load to the next, up to
     // a size that real saves stay well under. Buffers grown for a larger text (they take several
     // times its size) are given back once it is read, rather than kept for the life of the thread.
@@ -649,7 +651,7 @@ bool ReadDocument(std::string_view text, void* base, const FieldTable& table, st
     ReadError failure;
     dom::element root;
     bool ok = false;
-    if (auto code = parser.parse(text.data(), text.size()).get(root))
+    if (auto code = parser.parse(text.data(), text.size(), !padded).get(root))
         failure.Malformed(code);
     else if (root.type() != element_type::OBJECT)
         failure.Mismatch("an object", KindOf(root));

@@ -135,11 +135,21 @@ struct ReadStats {
     std::size_t knownKeys = 0;
 };
 
+// Bytes past the end of a text that the reader may read when it is told the text is padded
+// (their values do not matter): it then parses the text where it lies instead of copying it.
+constexpr std::size_t kReadPadding = 64;
+// True when text, which lies in buffer, is followed by kReadPadding bytes of buffer's storage.
+inline bool PaddedWithin(std::string_view text, const std::string& buffer) {
+    const auto textEnd = static_cast<std::size_t>(text.data() + text.size() - buffer.data());
+    return textEnd <= buffer.capacity() && buffer.capacity() - textEnd >= kReadPadding;
+}
+
 // Overwrites the fields of the record at base that the text holds. On failure error says where
 // and why ("allFloor[3].nowRow[5].floorType: expected an integer, found a string") and the record
-// is left half-written. error and stats may be null.
+// is left half-written. error and stats may be null. padded: kReadPadding bytes after the text
+// may be read.
 bool ReadDocument(std::string_view text, void* base, const FieldTable& table, std::string* error,
-                  ReadStats* stats);
+                  ReadStats* stats, bool padded = false);
 
 // The longest list a record may read. Real records hold a few dozen entries (grid rows and
 // columns, bag lines, skins); the limit keeps a small hostile text, such as a map of a
@@ -400,9 +410,9 @@ std::string ToJson(const T& record) {
 // Overwrites the fields of scratch that json holds, in place: on failure scratch is left
 // half-written, so it must be a copy the caller throws away then. Returns what FromJson does.
 template <json::Record T>
-bool FromJsonInPlace(std::string_view json, T& scratch, std::string* error,
-                     json::ReadStats* stats = nullptr) {
-    return json::ReadDocument(json, &scratch, json::detail::TableOf<T>(), error, stats);
+bool FromJsonInPlace(std::string_view json, T& scratch, std::string* error, json::ReadStats* stats = nullptr,
+                     bool padded = false) {
+    return json::ReadDocument(json, &scratch, json::detail::TableOf<T>(), error, stats, padded);
 }
 
 // Overwrites the fields of record that json holds. Returns false, with a message naming the key,

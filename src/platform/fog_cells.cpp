@@ -31,6 +31,8 @@ void BuildFogCells(const std::vector<uint8_t>& pixels, int width, int height, fl
                    FogCells* cells) {
     cells->corners.clear();
     cells->solidVertices = cells->rimVertices = cells->edgeVertices = 0;
+    cells->opaqueBefore.clear();
+    cells->width = cells->height = 0;
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height * 4) return;
     // The shader drops a pixel below 1 % fog; 3 of 255 is the first byte above that.
     constexpr int kSomeFog = 3;
@@ -60,6 +62,19 @@ void BuildFogCells(const std::vector<uint8_t>& pixels, int width, int height, fl
                 }
             if (rim) at(x, y) = Cell::Rim;
         }
+    // A summed-area table of the opaque texels.
+    cells->width = width;
+    cells->height = height;
+    cells->opaqueBefore.assign(static_cast<size_t>(width + 1) * (height + 1), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Cell k = at(x, y);
+            const auto corner = [&](int cx, int cy) -> int& {
+                return cells->opaqueBefore[static_cast<size_t>(cy) * (width + 1) + cx];
+            };
+            corner(x + 1, y + 1) = corner(x, y + 1) + corner(x + 1, y) - corner(x, y) +
+                                   (k == Cell::Solid || k == Cell::Rim ? 1 : 0);
+        }
     // Runs of one kind along a row become one rectangle: solid, rim, edge.
     for (Cell kind : {Cell::Solid, Cell::Rim, Cell::Edge}) {
         const size_t before = cells->corners.size();
@@ -83,6 +98,15 @@ void BuildFogCells(const std::vector<uint8_t>& pixels, int width, int height, fl
             if (kind == Cell::Rim) cells->rimVertices = vertices;
         }
     }
+}
+
+bool FogCells::AllOpaque(int x0, int y0, int x1, int y1) const {
+    if (x0 < 0 || y0 < 0 || x1 >= width || y1 >= height || x0 > x1 || y0 > y1) return false;
+    const auto corner = [&](int cx, int cy) {
+        return opaqueBefore[static_cast<size_t>(cy) * (width + 1) + cx];
+    };
+    const int opaque = corner(x1 + 1, y1 + 1) - corner(x0, y1 + 1) - corner(x1 + 1, y0) + corner(x0, y0);
+    return opaque == (x1 - x0 + 1) * (y1 - y0 + 1);
 }
 
 }  // namespace dw

@@ -21,6 +21,14 @@ struct FogCells {
     int rimVertices = 0;
     int edgeVertices = 0;
     std::vector<FogCell> kinds;  // each texel's, kept to spare an allocation a rebuild
+    // How many texels below and left of each corner are drawn opaque (solid or rim):
+    // (width + 1) × (height + 1), for the query below.
+    std::vector<int> opaqueBefore;
+    int width = 0, height = 0;
+
+    // Whether every texel of columns x0..x1 and rows y0..y1 is drawn opaque; false for any
+    // texel off the texture.
+    bool AllOpaque(int x0, int y0, int x1, int y1) const;
 };
 
 // Fills cells from RGBA8 fog pixels (width × height, alpha = fog). A texel's reach is its

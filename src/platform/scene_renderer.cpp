@@ -128,13 +128,13 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// Low-poly water: each triangle has vertices of its own that know all three corners, so the
-// facet's light and glint are worked out once a vertex instead of once a pixel; the colour
-// between the vertices is blended, and a pixel only looks up its shadow.
+// Low-poly water: a square grid in [-0.5, 0.5]², placed under the view each frame, six
+// vertices a cell and no vertex buffer: each vertex finds its cell, its triangle and that
+// triangle's other two corners from its index, so the facet's light and glint are worked out
+// once a vertex instead of once a pixel; the colour between the vertices is blended, and a
+// pixel only looks up its shadow.
 const char* kWaterVertex = R"(
-layout(location = 0) in vec2 aGrid;
-layout(location = 1) in vec2 aCornerB;
-layout(location = 2) in vec2 aCornerC;
+uniform int uCells;
 uniform vec2 uCenter;
 uniform float uSize;
 uniform float uTime;
@@ -154,6 +154,19 @@ vec3 Surface(vec2 grid) {
     return vec3(xz.x, uLevel + h, xz.y);
 }
 void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    ivec2 xz = ivec2(cell % uCells, cell / uCells);
+    ivec2 a0 = xz, b0 = xz + ivec2(1, 0), c0 = xz + ivec2(0, 1), e0 = xz + ivec2(1, 1);
+    // The diagonal alternates, so the facets do not line up in stripes.
+    bool even = (xz.x + xz.y) % 2 == 0;
+    ivec2 t0 = corner < 3 ? a0 : (even ? a0 : b0);
+    ivec2 t1 = corner < 3 ? b0 : e0;
+    ivec2 t2 = corner < 3 ? (even ? e0 : c0) : c0;
+    // This vertex's own corner first, then the other two in turn.
+    int k = corner % 3;
+    vec2 aGrid = vec2(k == 0 ? t0 : (k == 1 ? t1 : t2)) / float(uCells) - 0.5;
+    vec2 aCornerB = vec2(k == 0 ? t1 : (k == 1 ? t2 : t0)) / float(uCells) - 0.5;
+    vec2 aCornerC = vec2(k == 0 ? t2 : (k == 1 ? t0 : t1)) / float(uCells) - 0.5;
     // Towards the grid's border the sea melts into the sky colour, so it has no edge.
     float far = smoothstep(0.3, 0.5, max(abs(aGrid.x), abs(aGrid.y)));
     vec3 a = Surface(aGrid);
@@ -363,7 +376,8 @@ struct FrameView {
     Mat4 shadowMatrix{1.0f};  // world to the shadow map's [0, 1] space, less the depth bias
     Vec3 forward{0.0f, 0.0f, 1.0f};
     Vec3 focus{0.0f};
-    float reach = 0.0f;                        // half the width of ground the view covers, roughly
+    float reach = 0.0f;  // half the width of ground the view covers, roughly
+    bool orthographic = false;
     Color horizon{0.33f, 0.62f, 0.78f, 1.0f};  // the clear colour, where the sea fades to
 };
 
@@ -374,8 +388,8 @@ struct SceneRenderer::Impl {
            lowFogProgram = 0, upscaleFogProgram = 0, particleProgram = 0, silhouetteProgram = 0;
     LightingUniforms litLighting, waterLighting;
     GLint litEmissive = -1, depthLightViewProj = -1;
-    GLint waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1, waterViewDir = -1,
-          waterHorizon = -1;
+    GLint waterCells = -1, waterCenter = -1, waterSize = -1, waterTime = -1, waterLevel = -1,
+          waterViewDir = -1, waterHorizon = -1;
     CloudUniforms fogUniforms, solidFogUniforms, lowFogUniforms, upscaleFogUniforms;
     GLint upscaleCloud = -1, upscaleInvSize = -1;
     GLint silhouetteViewProj = -1, silhouetteToCamera = -1, silhouettePull = -1, silhouetteColor = -1;
@@ -384,8 +398,7 @@ struct SceneRenderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
-    GLuint waterVao = 0, waterVbo = 0;
-    GLsizei waterVertexCount = 0;
+    GLuint waterVao = 0;  // no attributes: the water's vertices come from their index
     GLuint quadVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
@@ -399,7 +412,10 @@ struct SceneRenderer::Impl {
     // The cloud's edge at half the resolution; given up on if the driver refuses the target.
     GLuint cloudFbo = 0, cloudTex = 0;
     int cloudW = 0, cloudH = 0;
+    bool cloudShown = false;          // this frame, with its cells up to date
+    const FrameView* view = nullptr;  // the frame being collected
     bool cloudTargetFailed = false;
+    bool fogProgramFailed = false;
 
     // Meshes by handle (MeshRenderer::meshHandle), and the name index used to resolve one.
     std::vector<std::unique_ptr<GpuMesh>> meshes;
@@ -424,7 +440,6 @@ struct SceneRenderer::Impl {
 
     bool CompilePrograms(std::string* error);
     bool CreateShadowMap(std::string* error);
-    void CreateWaterGrid();
     void CreateQuads();
 
     int MeshHandle(const std::string& name);
@@ -447,6 +462,8 @@ struct SceneRenderer::Impl {
     void UseCloud(GLuint program, const CloudUniforms& u, const FrameView& v);
     void DrawCloudCells(int first, int count, RenderStats& stats);
     bool CloudTarget(int width, int height);
+    bool FullResolutionCloud();
+    bool HiddenByCloud(const FrameView& v, Vec2 lo, Vec2 hi, float yLow, float yHigh) const;
     void SolidCloudPass(const FrameView& v, RenderStats& stats);
     void CloudPass(const FrameView& v, RenderStats& stats);
     void SilhouettePass(const FrameView& v, RenderStats& stats);
@@ -519,13 +536,19 @@ void SceneRenderer::Impl::AddInstance(int handle, const Mat4& world, const Color
     const float scale =
         std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     const float radius = mesh.boundsRadius * scale;
-    const bool inView = seen.Holds(center, radius);
+    // Whether the opaque cloud hides all of the sphere moved along `sweep`.
+    auto hidden = [&](const Vec3& sweep) {
+        const Vec3 lo = glm::min(center, center + sweep) - radius,
+                   hi = glm::max(center, center + sweep) + radius;
+        return HiddenByCloud(*view, Vec2(lo.x, lo.z), Vec2(hi.x, hi.z), lo.y, hi.y);
+    };
+    const bool inView = seen.Holds(center, radius) && !hidden(Vec3(0.0f));
     const bool opaqueMesh = color.w >= 0.995f;
     // A caster counts when the sun's map holds it and its shadow, cast down to below the
-    // lowest ground, can fall inside the view.
+    // lowest ground, can fall inside the view and not all of it under the opaque cloud.
     const Vec3 shadowReach = -kToLight * ((center.y + radius - kLowestReceiver) / kToLight.y);
     const bool casts = opaqueMesh && castShadows && lit.Holds(center, radius) &&
-                       seen.HoldsSwept(center, radius, shadowReach);
+                       seen.HoldsSwept(center, radius, shadowReach) && !hidden(shadowReach);
     if (!inView && !casts) return;
     Instance inst;
     std::memcpy(inst.model, &world[0][0], sizeof inst.model);
@@ -584,6 +607,7 @@ void SceneRenderer::Impl::CollectInstances(const FrameView& v, RenderStats& stat
     particleSystems.clear();
     time = Time::time();
     const Frustum seen(v.viewProj), lit(v.lightViewProj);
+    view = &v;
     World::Get().ForEachRoot(
         [&](Node* root) { Collect(root, Mat4(1.0f), seen, lit, root->name() == "Player"); });
     frameInstances.clear();
@@ -663,7 +687,6 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     } programs[] = {{&litProgram, kLitVertex, litFragment.c_str(), "lit"},
                     {&depthProgram, kDepthVertex, kDepthFragment, "shadow"},
                     {&waterProgram, kWaterVertex, waterFragment.c_str(), "water"},
-                    {&fogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, "fog"},
                     {&solidFogProgram, world_shaders::kCloudFogVertex, solidFogFragment.c_str(), "solid fog"},
                     {&lowFogProgram, world_shaders::kCloudFogVertex, lowFogFragment.c_str(), "fog edge"},
                     {&upscaleFogProgram, world_shaders::kCloudFogVertex, world_shaders::kCloudUpscaleFragment,
@@ -683,13 +706,13 @@ bool SceneRenderer::Impl::CompilePrograms(std::string* error) {
     waterLighting.Find(waterProgram);
     litEmissive = glGetUniformLocation(litProgram, "uEmissive");
     depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
+    waterCells = glGetUniformLocation(waterProgram, "uCells");
     waterCenter = glGetUniformLocation(waterProgram, "uCenter");
     waterSize = glGetUniformLocation(waterProgram, "uSize");
     waterTime = glGetUniformLocation(waterProgram, "uTime");
     waterLevel = glGetUniformLocation(waterProgram, "uLevel");
     waterViewDir = glGetUniformLocation(waterProgram, "uViewDir");
     waterHorizon = glGetUniformLocation(waterProgram, "uHorizon");
-    fogUniforms.Find(fogProgram);
     solidFogUniforms.Find(solidFogProgram);
     lowFogUniforms.Find(lowFogProgram);
     upscaleFogUniforms.Find(upscaleFogProgram);
@@ -732,42 +755,6 @@ bool SceneRenderer::Impl::CreateShadowMap(std::string* error) {
     return true;
 }
 
-void SceneRenderer::Impl::CreateWaterGrid() {
-    // A square grid in [-0.5, 0.5]², placed under the view each frame. Every vertex carries
-    // its triangle's other two corners after its own.
-    auto corner = [](int x, int z) {
-        return Vec2(static_cast<float>(x) / kWaterGrid - 0.5f, static_cast<float>(z) / kWaterGrid - 0.5f);
-    };
-    std::vector<float> vertices;
-    auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
-        const Vec2 order[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
-        for (const auto& v : order)
-            vertices.insert(vertices.end(), {v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y});
-    };
-    for (int z = 0; z < kWaterGrid; ++z)
-        for (int x = 0; x < kWaterGrid; ++x) {
-            const Vec2 a = corner(x, z), b = corner(x + 1, z), c = corner(x, z + 1), e = corner(x + 1, z + 1);
-            // Alternate the diagonal, so the facets do not line up in stripes.
-            if ((x + z) % 2 == 0) {
-                triangle(a, b, e);
-                triangle(a, e, c);
-            } else {
-                triangle(a, b, c);
-                triangle(b, e, c);
-            }
-        }
-    waterVertexCount = static_cast<GLsizei>(vertices.size() / 6);
-    glGenVertexArrays(1, &waterVao);
-    glBindVertexArray(waterVao);
-    waterVbo = CreateBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(float));
-    for (GLuint i = 0; i < 3; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              reinterpret_cast<void*>(2 * i * sizeof(float)));
-    }
-    glBindVertexArray(0);
-}
-
 void SceneRenderer::Impl::CreateQuads() {
     // A particle is a unit quad, one instance a particle.
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
@@ -799,7 +786,7 @@ bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
     if (!d.CompilePrograms(error) || !d.CreateShadowMap(error)) return false;
     glGenBuffers(1, &d.instanceVbo);
-    d.CreateWaterGrid();
+    glGenVertexArrays(1, &d.waterVao);
     d.CreateQuads();
     for (const std::string& name : KnownMeshNames()) d.MeshHandle(name);
     d.rippleHandle = d.MeshHandle("ripple");
@@ -825,6 +812,7 @@ FrameView MakeFrameView(const Camera& camera, int width, int height) {
     v.forward = glm::normalize(camera.node()->rotation() * Vec3(0, 0, 1));
     v.focus = eye + v.forward * 12.0f;
     if (v.forward.y < -0.05f) v.focus = eye + v.forward * ((0.5f - eye.y) / v.forward.y);
+    v.orthographic = camera.orthographic;
     if (camera.orthographic) {
         const float pitchSin = std::max(0.3f, -v.forward.y);
         v.reach = std::sqrt(std::pow(camera.orthographicSize * aspect, 2.0f) +
@@ -885,6 +873,7 @@ void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
     const float size = std::ceil(v.reach * 2.6f + 8.0f);
     const float step = size / kWaterGrid;
     const Vec2 center(std::round(v.focus.x / step) * step, std::round(v.focus.z / step) * step);
+    glUniform1i(waterCells, kWaterGrid);
     glUniform2f(waterCenter, center.x, center.y);
     glUniform1f(waterSize, size);
     glUniform1f(waterTime, static_cast<float>(Time::time()));
@@ -905,10 +894,23 @@ void SceneRenderer::Impl::WaterPass(const FrameView& v, RenderStats& stats) {
     const int z1 = std::min(kWaterGrid - 1, cell(cells.max.y, center.y) + 1);
     if (x0 > x1) return;
     constexpr int kCellVertices = 6;
-    for (int z = z0; z <= z1; ++z) {
-        glDrawArrays(GL_TRIANGLES, (z * kWaterGrid + x0) * kCellVertices, (x1 - x0 + 1) * kCellVertices);
-        ++stats.drawCalls;
-    }
+    // And of those, the runs the opaque cloud leaves in sight.
+    auto hidden = [&](int x, int z) {
+        const Vec2 lo = center + (Vec2(x, z) / static_cast<float>(kWaterGrid) - 0.5f) * size;
+        return HiddenByCloud(v, lo, lo + step, kWaterLevel - kWaveHeight, kWaterLevel + kWaveHeight);
+    };
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1;) {
+            if (hidden(x, z)) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end <= x1 && !hidden(end, z)) ++end;
+            glDrawArrays(GL_TRIANGLES, (z * kWaterGrid + x) * kCellVertices, (end - x) * kCellVertices);
+            ++stats.drawCalls;
+            x = end;
+        }
 }
 
 void SceneRenderer::Impl::TranslucentPass(const FrameView& v, RenderStats& stats) {
@@ -1010,11 +1012,45 @@ bool SceneRenderer::Impl::CloudTarget(int width, int height) {
     return !cloudTargetFailed;
 }
 
+// The cloud's edge at full resolution, for a driver without the lower-resolution target: built
+// the first time it is needed, so the usual start-up compiles one program less.
+bool SceneRenderer::Impl::FullResolutionCloud() {
+    if (fogProgram || fogProgramFailed) return fogProgram != 0;
+    std::string error;
+    fogProgram = CompileProgram(world_shaders::kCloudFogVertex, world_shaders::kCloudFogFragment, &error);
+    if (!fogProgram) {
+        fogProgramFailed = true;  // logged once; the edge is left out from then on
+        Log::Error("fog program: " + error);
+        return false;
+    }
+    fogUniforms.Find(fogProgram);
+    return true;
+}
+
+// Whether the opaque cloud covers, on screen, everything inside the world box [lo, hi] (x, z)
+// between heights yLow and yHigh: what it hides would be set up and then fail the depth test,
+// so it is left out. Only for an orthographic view, which sees the whole world along one
+// direction: a point at height y meets the cloud's plane shifted by the same amount.
+bool SceneRenderer::Impl::HiddenByCloud(const FrameView& v, Vec2 lo, Vec2 hi, float yLow, float yHigh) const {
+    if (!cloudShown || !v.orthographic || v.forward.y > -0.05f || fogCells.width <= 0) return false;
+    const FogTexture* fog = FogTexture::Get();
+    const Vec2 size = fog->worldMax() - fog->worldMin();
+    if (size.x <= 0.0f || size.y <= 0.0f) return false;
+    const Vec2 along(v.forward.x / v.forward.y, v.forward.z / v.forward.y);
+    const Vec2 a = along * (fog->planeHeight() - yLow), b = along * (fog->planeHeight() - yHigh);
+    const Vec2 texels(static_cast<float>(fogCells.width), static_cast<float>(fogCells.height));
+    const Vec2 t0 = (lo + glm::min(a, b) - fog->worldMin()) / size * texels;
+    const Vec2 t1 = (hi + glm::max(a, b) - fog->worldMin()) / size * texels;
+    if (!(t0.x >= 0.0f && t0.y >= 0.0f && t1.x < texels.x && t1.y < texels.y)) return false;
+    return fogCells.AllOpaque(static_cast<int>(t0.x), static_cast<int>(t0.y), static_cast<int>(t1.x),
+                              static_cast<int>(t1.y));
+}
+
 // The cloud lies over everything, at depth 0. Where it is solid it is drawn first, so the
 // world beneath fails the depth test instead of being shaded and covered; its edge, over
 // other texels, is blended over the world at the end.
 void SceneRenderer::Impl::SolidCloudPass(const FrameView& v, RenderStats& stats) {
-    if (!UpdateFog()) return;
+    if (!cloudShown) return;
     glDepthRangef(0.0f, 0.0f);
     UseCloud(solidFogProgram, solidFogUniforms, v);
     DrawCloudCells(0, fogCells.solidVertices, stats);
@@ -1049,7 +1085,7 @@ void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
         glActiveTexture(GL_TEXTURE0);
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
+    } else if (FullResolutionCloud()) {
         UseCloud(fogProgram, fogUniforms, v);
         DrawCloudCells(edgeFirst, fogCells.edgeVertices, stats);
     }
@@ -1091,6 +1127,7 @@ void SceneRenderer::Draw(int width, int height) {
 
     FrameView v = MakeFrameView(*camera, width, height);
     v.horizon = bg;
+    d.cloudShown = d.UpdateFog();
     d.CollectInstances(v, stats_);
     d.UploadInstances();
 
@@ -1124,8 +1161,8 @@ void SceneRenderer::Shutdown() {
     for (GLuint p : {d.litProgram, d.depthProgram, d.waterProgram, d.fogProgram, d.solidFogProgram,
                      d.lowFogProgram, d.upscaleFogProgram, d.particleProgram, d.silhouetteProgram})
         if (p) glDeleteProgram(p);
-    GLuint buffers[] = {d.instanceVbo, d.waterVbo, d.quadVbo, d.particleVbo, d.fogCellsVbo};
-    glDeleteBuffers(5, buffers);
+    GLuint buffers[] = {d.instanceVbo, d.quadVbo, d.particleVbo, d.fogCellsVbo};
+    glDeleteBuffers(4, buffers);
     GLuint arrays[] = {d.waterVao, d.particleVao, d.fogCellsVao};
     glDeleteVertexArrays(3, arrays);
     for (GLuint fbo : {d.shadowFbo, d.cloudFbo})

@@ -106,6 +106,34 @@ TEST(FogCellsTest, AClearedIslandIsLeftOutAndItsShoreIsEdge) {
     EXPECT_EQ(grid[6][8], 'e') << "beside a visible trace";
 }
 
+// The renderer leaves out what the opaque cloud hides on screen: the query must say so for a
+// box exactly when every texel in it is painted solid or rim.
+TEST(FogCellsTest, AllOpaqueAgreesWithThePaintedTexels) {
+    Fog fog;
+    for (int y = 4; y < 11; ++y)
+        for (int x = 5; x < 14; ++x) fog.Set(x, y, 0);
+    fog.Set(16, 2, 128);  // half fog: edge, not opaque
+    FogCells cells;
+    BuildFogCells(fog.pixels, kW, kH, 0.1f, &cells);
+    const std::vector<std::string> grid = Painted(cells);
+    for (int y0 = 0; y0 < kH; ++y0)
+        for (int y1 = y0; y1 < kH; ++y1)
+            for (int x0 = 0; x0 < kW; ++x0)
+                for (int x1 = x0; x1 < kW; ++x1) {
+                    bool opaque = true;
+                    for (int y = y0; y <= y1 && opaque; ++y)
+                        for (int x = x0; x <= x1 && opaque; ++x)
+                            opaque = grid[y][x] == 's' || grid[y][x] == 'r';
+                    ASSERT_EQ(cells.AllOpaque(x0, y0, x1, y1), opaque)
+                        << "columns " << x0 << ".." << x1 << ", rows " << y0 << ".." << y1;
+                }
+    // Off the texture nothing is hidden, nor once the fog has no pixels.
+    EXPECT_FALSE(cells.AllOpaque(-1, 5, 6, 6));
+    EXPECT_FALSE(cells.AllOpaque(5, 5, kW, 6));
+    BuildFogCells({}, 0, 0, 0.0f, &cells);
+    EXPECT_FALSE(cells.AllOpaque(0, 0, 0, 0));
+}
+
 TEST(FogCellsTest, NoFogOrNoPixelsDrawNothing) {
     FogCells cells;
     Fog clear;

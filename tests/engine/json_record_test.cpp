@@ -347,6 +347,24 @@ TEST(JsonRecordRead, ATextLargerThanTheParserKeepsReadsAndSoDoTheNextOnes) {
     }
 }
 
+TEST(JsonRecordRead, APaddedTextIsReadInPlaceAndNoFurther) {
+    // What follows a text in its buffer is never part of it, even when it would complete it.
+    const std::string buffer = std::string(R"({"s":"cut"})") + std::string(json::kReadPadding, '}');
+    struct Case {
+        std::size_t length;
+        bool reads;
+    };
+    for (const Case c : {Case{11, true}, Case{10, false}, Case{6, false}}) {
+        const std::string_view text(buffer.data(), c.length);
+        ASSERT_TRUE(json::PaddedWithin(text, buffer));
+        Text t{"old"};
+        std::string error;
+        EXPECT_EQ(FromJsonInPlace(text, t, &error, nullptr, true), c.reads) << text;
+        EXPECT_EQ(t.s, c.reads ? "cut" : "old") << text;
+    }
+    EXPECT_FALSE(json::PaddedWithin(std::string_view(buffer).substr(buffer.size() - 10), buffer));
+}
+
 TEST(JsonRecordRead, ReportsHowManyTopLevelKeysWereFields) {
     Sample s;
     json::ReadStats stats;

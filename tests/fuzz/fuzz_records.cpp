@@ -1,8 +1,13 @@
 // Every save record's reader, as a load runs it: the JSON read onto an authored record, then
-// the limits a map must keep. The first byte picks the record.
+// the limits a map must keep; and the writer on what was read, which must give the plain
+// writer's bytes. The first byte picks the record.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+#include "../game/json_reference.h"
+#include "engine/envelope.h"
+#include "engine/envelope_json.h"
 #include "engine/json_record.h"
 #include "engine/log.h"
 #include "game/board/level_checks.h"
@@ -13,11 +18,22 @@
 
 namespace {
 
+// The text and the save file, written over a buffer that holds the last, longer or shorter, one.
+template <class T>
+void Write(const T& record) {
+    const std::string json = dw::ToJson(record);
+    if (json != dw::reference::Json(record)) std::abort();
+    static std::string reused;
+    static std::size_t textBytes = 0;
+    dw::EncodeSaveFile(reused, record, textBytes);
+    if (reused != dw::WrapEnvelope(json)) std::abort();
+}
+
 template <class T>
 void Read(std::string_view text, T record) {
     std::string error;
     dw::json::ReadStats stats;
-    if (dw::FromJson(text, record, &error, &stats)) (void)dw::ToJson(record);
+    if (dw::FromJson(text, record, &error, &stats)) Write(record);
 }
 
 void ReadLevel(std::string_view text) {
@@ -26,7 +42,7 @@ void ReadLevel(std::string_view text) {
     for (auto& row : level.allFloor) row.nowRow.resize(3);
     std::string error;
     if (!dw::FromJson(text, level, &error)) return;
-    if (dw::AcceptLevel(level, "Fuzz", &error)) (void)dw::ToJson(level);
+    if (dw::AcceptLevel(level, "Fuzz", &error)) Write(level);
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(BigTreePickupTest, AFragmentUnderABigTreesFarHalfGoesToTheStory) {
     struct Case {
         const char* name;
         std::vector<std::string> rows;
-        PlayerData start;
+        int startX, startY;       // the player's cell on "Isle"
         std::vector<PD> prepare;  // moves that set the board up before the fall
         FloorType nearHalf, farHalf;
     };
@@ -157,26 +157,29 @@ TEST_F(BigTreePickupTest, AFragmentUnderABigTreesFarHalfGoesToTheStory) {
     const Case cases[] = {
         {"ground",
          {".....", ".T.f.", "....."},
-         {"Isle", 1, 0},
+         1,
+         0,
          {},
          FloorType::HorizontalBigTrunk,
          FloorType::HorizontalBigTrunk},
         {"water",
          {".....", ".T~f.", "....."},
-         {"Isle", 1, 0},
+         1,
+         0,
          {},
          FloorType::HorizontalWaterTrunk,
          FloorType::HorizontalWaterTrunk},
         {"floating log",
          {".....", ".T~f.", "..t..", "....."},
-         {"Isle", 3, 2},
+         3,
+         2,
          {PD::Down, PD::Left, PD::Left, PD::Down, PD::Down},
          FloorType::Raft,
          FloorType::HorizontalWaterTrunk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({Level("Isle", c.rows)}, c.start);
+        Build({Level("Isle", c.rows)}, {"Isle", c.startX, c.startY});
         GiveModel();
         Node* fragment = Map("Isle")->At(1, 3).Target;
         ASSERT_NE(fragment, nullptr);

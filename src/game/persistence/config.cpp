@@ -80,7 +80,7 @@ T& Load(T& record, const std::string& file) {
     json::ReadStats stats;
     // Decoded into a copy: a file that fails any check leaves the record as it was.
     T decoded = record;
-    if (!FromJsonInPlace(text, decoded, &why, &stats)) {
+    if (!FromJsonInPlace(text, decoded, &why, &stats, json::PaddedWithin(text, *bytes))) {
         MoveAside(file, why);
         return record;
     }
