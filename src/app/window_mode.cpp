@@ -103,13 +103,15 @@ int RunWindowMode(const AppOptions& options, const std::string& scene, std::istr
                   << "driftwood: run with --headless where there is no display\n";
         return 1;
     }
+    // Without a sound device the game stays silent but plays on. The device opens on its own
+    // thread from here, once SDL's video is up, while the renderer compiles its programs.
+    StartSdlAudio();
     SceneRenderer renderer;
     if (!renderer.Init(&error)) {
         std::cerr << "driftwood: the renderer cannot start: " << error << "\n";
+        ShutdownSdlAudio();
         return 1;
     }
-    // Without a sound device the game stays silent but plays on.
-    StartSdlAudio();
     Time::SetFixedStep(options.fixedStep);
     WindowLoop loop(window, renderer, options.fixedStep);
     loop.InitUi();
