@@ -34,15 +34,16 @@ std::shared_ptr<const Samples> Decode(const AudioClip& clip) {
     } else if (!clip.bytes().empty()) {
         rw = SDL_RWFromConstMem(clip.bytes().data(), static_cast<int>(clip.bytes().size()));
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec source;
     Uint8* data = nullptr;
     Uint32 size = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &size)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &source, &data, &size)) {
         Log::Warning("audio clip " + clip.name() + " does not decode: " + SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, Mixer::kRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS, 1, Mixer::kRate) <
+        0) {
         Log::Warning("audio clip " + clip.name() + " cannot be converted: " + SDL_GetError());
         SDL_FreeWAV(data);
         return nullptr;
