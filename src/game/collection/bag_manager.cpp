@@ -234,7 +234,11 @@ void BagManager::OpenMakeDesignDrawing() {
             DoFade(doneMask, 0.5f, 0.4)->SetEase(Ease::Linear);
         if (Node* doneContent = makeDone->Find("Content"))
             DoScale(doneContent, 1.0f, 0.4)->SetEase(Ease::OutBack);
-        SetSprite(Under<Image>(makeDone, "Content/Icon"), PieceImage(drawing));
+        const int picture = drawing.imageIndex - static_cast<int>(kFirstDrawing);
+        SetSprite(Under<Image>(makeDone, "Content/Icon"),
+                  picture >= 0 && picture < static_cast<int>(furnitureImages.size())
+                      ? furnitureImages[static_cast<size_t>(picture)]
+                      : std::string());
         ShowText(Under<Text>(makeDone, "Content/Text"), drawing.description);
     }
     for (const MaterialInfo& need : drawing.materials) ConsumeItem(need);
@@ -246,28 +250,9 @@ void BagManager::OpenMakeDesignDrawing() {
         contentList->GetChild(drawing.uiIndex)->SetActive(false);
     if (entry) bag->bagContents.erase(bag->bagContents.begin() + (entry - bag->bagContents.data()));
     bag->furnitureContents.push_back(FurnitureInfo{drawing.id, drawing.itemName, false});
-    ShowCrafted(drawing);
+    ShowDetail(BaseUtils::GetArticleInfo(ArticleType::Coin), 0);
     ShowEmptyState();
     Config::SaveBagData(*bag);
-}
-
-std::string BagManager::PieceImage(const ArticleInfo& drawing) const {
-    const int picture = drawing.imageIndex - static_cast<int>(kFirstDrawing);
-    return picture >= 0 && picture < static_cast<int>(furnitureImages.size())
-               ? furnitureImages[static_cast<size_t>(picture)]
-               : std::string();
-}
-
-void BagManager::ShowCrafted(const ArticleInfo& drawing) {
-    // The drawing has left the bag: the detail view keeps to what it made, as the result
-    // panel showed it, rather than jump to a kind the player may not even hold.
-    nowArticleInfo = nullptr;
-    SetSprite(detailIcon, PieceImage(drawing));
-    ShowText(detailTitle, drawing.itemName);
-    ShowText(detailDescription, drawing.description);
-    if (detailDescription) detailDescription->node()->SetActive(true);
-    if (designDrawingDetail) designDrawingDetail->SetActive(false);
-    if (makeBtn) makeBtn->node()->SetActive(false);
 }
 
 void BagManager::CloseMakeDesignDrawing() {

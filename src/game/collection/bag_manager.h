@@ -2,7 +2,6 @@
 // drawing's recipe, and crafting. It also owns UpdateItem, the one way into and out of the bag.
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +33,7 @@ class BagManager : public Singleton<BagManager> {
     Node* detailView = nullptr;
     Node* emptyState = nullptr;
     std::vector<std::string> furnitureImages;  // by drawing imageIndex - 8
-    ArticleInfo* nowArticleInfo = nullptr;     // the record in the detail view; none for a crafted piece
+    ArticleInfo* nowArticleInfo = nullptr;     // the record in the detail view
     SequencePtr bagListAnim;
 
     void Start() override;
@@ -64,10 +63,6 @@ class BagManager : public Singleton<BagManager> {
     void ShowHeld(const ArticleInfo& entry);
     // SwitchItem without its click, for the screen's own changes that already clicked.
     void ShowDetail(ArticleInfo& info, int uiIndex);
-    // The detail view after crafting: the piece made.
-    void ShowCrafted(const ArticleInfo& drawing);
-    // The picture of the piece a drawing makes.
-    std::string PieceImage(const ArticleInfo& drawing) const;
     TweenPtr lightAnim_;
 };
 
