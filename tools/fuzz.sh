@@ -13,7 +13,7 @@ jobs=4
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       -DDRIFTWOOD_FUZZ=ON -DDRIFTWOOD_TESTS=OFF -DDRIFTWOOD_BENCH=OFF >/dev/null
-targets=(envelope records level_list script)
+targets=(envelope records level_list script program_cache)
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 # Seed corpora from the built-in world: its maps, list and player record, inside and outside
@@ -53,6 +53,19 @@ put("records", "bag", b"\x02" + b'{"bagContents":[{"id":1,"itemName":"Key","held
 put("records", "skins", b"\x03" + b'{"skinInfos":[{"id":0,"isUnlock":true,"isUse":true,"model":{"instanceID":0},"imageIndex":0}]}')
 for path in glob.glob("tests/fixtures/islands/*.txt"):
     put("script", os.path.basename(path), open(path, "rb").read())
+def fnv(b):
+    h = 14695981039346656037
+    for c in b:
+        h = ((h ^ c) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return h
+def programs(blobs):
+    out = b"DWPROG01" + len(blobs).to_bytes(4, "little")
+    for i, blob in enumerate(blobs):
+        out += (0x1234 + i).to_bytes(8, "little") + (1).to_bytes(4, "little") + len(blob).to_bytes(4, "little")
+        out += fnv(blob).to_bytes(8, "little") + blob
+    return out
+put("program_cache", "two", programs([b"\x01" * 40, bytes(range(256))]))
+put("program_cache", "empty", programs([]))
 PY
 
 status=0

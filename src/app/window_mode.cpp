@@ -7,11 +7,13 @@
 
 #include "app/game_commands.h"
 #include "app/script_runner.h"
+#include "engine/files.h"
 #include "engine/fog_texture.h"
 #include "engine/frame_clock.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
+#include "platform/program_cache.h"
 #include "platform/scene_renderer.h"
 #include "platform/window.h"
 
@@ -21,6 +23,9 @@
 namespace dw {
 
 namespace {
+
+// The linked shader programs, in the data folder beside the saves.
+constexpr const char* kProgramCacheFile = "programs.cache";
 
 // Thrown out of a frame when the player closes the window in the middle of a script.
 struct WindowClosed {};
@@ -106,15 +111,23 @@ int RunWindowMode(const AppOptions& options, const std::string& scene, std::istr
     // Without a sound device the game stays silent but plays on. The device opens on its own
     // thread from here, once SDL's video is up, while the renderer compiles its programs.
     StartSdlAudio();
+    ProgramCache::Open(DataFolder::Path() + "/" + kProgramCacheFile);
     SceneRenderer renderer;
     if (!renderer.Init(&error)) {
         std::cerr << "driftwood: the renderer cannot start: " << error << "\n";
+        ProgramCache::Close();
         ShutdownSdlAudio();
         return 1;
     }
     Time::SetFixedStep(options.fixedStep);
     WindowLoop loop(window, renderer, options.fixedStep);
     loop.InitUi();
+    if (ProgramCache::IsOpen()) {
+        const ProgramCache::Counts n = ProgramCache::counts();
+        Log::Info("shaders: " + std::to_string(n.loaded) + " programs from the cache, " +
+                  std::to_string(n.compiled) + " compiled");
+        ProgramCache::Save();
+    }
 
     int status = 0;
     try {
@@ -134,6 +147,7 @@ int RunWindowMode(const AppOptions& options, const std::string& scene, std::istr
     FogTexture::Get()->Clear();
     loop.ShutdownUi();
     renderer.Shutdown();
+    ProgramCache::Close();  // keeps a program first linked late, such as the full-size cloud's
     ShutdownSdlAudio();
     window.Close();
     return status;

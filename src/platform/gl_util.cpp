@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "platform/program_cache.h"
 
 namespace dw {
 
@@ -53,6 +54,11 @@ GLuint CompileShader(GLenum stage, const char* body, std::string* error) {
 }
 
 GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::string* error) {
+    // The key covers the version headers too: a desktop and an ES context share the file.
+    const std::uint64_t key = ProgramCache::IsOpen() ? ProgramCache::Key(ShaderHeader(false) + vertexBody,
+                                                                         ShaderHeader(true) + fragmentBody)
+                                                     : 0;
+    if (const GLuint cached = ProgramCache::Load(key)) return cached;
     GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexBody, error);
     if (!vs) return 0;
     GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentBody, error);
@@ -63,6 +69,7 @@ GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::str
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (ProgramCache::IsOpen()) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -77,6 +84,7 @@ GLuint CompileProgram(const char* vertexBody, const char* fragmentBody, std::str
         glDeleteProgram(program);
         return 0;
     }
+    ProgramCache::Store(key, program);
     return program;
 }
 

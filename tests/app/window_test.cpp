@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/frame_clock.h"
 #include "engine/particles.h"
 #include "engine/world.h"
+#include "platform/program_cache_file.h"
 
 #include "window_support.h"
 
@@ -50,11 +52,13 @@ class WindowTest : public ::testing::Test {
     }
 
     // Plays the script in the window on the test island; returns the exit status.
+    // The data folder is the run's own unless dataName names one that runs share.
     int Play(const std::string& name, const std::string& script,
-             const std::string& levels = DRIFTWOOD_FIXTURES "/window", const std::string& environment = "") {
+             const std::string& levels = DRIFTWOOD_FIXTURES "/window", const std::string& environment = "",
+             const std::string& dataName = "") {
         const fs::path file = dir_ / (name + ".txt");
         std::ofstream(file) << script;
-        const fs::path data = dir_ / ("data_" + name);
+        const fs::path data = dir_ / ("data_" + (dataName.empty() ? name : dataName));
         // The system's GL driver, D-Bus and fontconfig keep allocations to the end of the
         // process; leak checks of the game itself run in the headless runner tests.
         const std::string command =
@@ -183,6 +187,54 @@ TEST_F(WindowTest, AFloatingLogMovesWhileTheLandStaysStill) {
     ASSERT_GT(grassPixels, 30000u);
     EXPECT_GT(static_cast<double>(barkMoved) / barkPixels, 0.02) << "the floating log stands still";
     EXPECT_LT(static_cast<double>(grassMoved) / grassPixels, 0.002) << "the land moves";
+}
+
+TEST_F(WindowTest, ShadersCompiledOnceAreTakenFromTheDataFolderAfterwards) {
+    // No move, so that every run starts from the same new game in the shared folder.
+    const std::string script = "wait 0.5\nscreenshot ";
+    const fs::path cache = dir_ / "data_shared" / "programs.cache";
+    auto run = [&](const std::string& name) {
+        EXPECT_EQ(Play(name, script + Shot(name) + "\n", DRIFTWOOD_FIXTURES "/window", "", "shared"), 0)
+            << Log(name);
+        EXPECT_EQ(Log(name).find("[error]"), std::string::npos) << Log(name);
+        Picture shot;
+        EXPECT_TRUE(shot.Load(Shot(name))) << name;
+        return shot;
+    };
+    auto cached = [&] {
+        std::ifstream in(cache, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ParseProgramCache(bytes);
+    };
+
+    const Picture first = run("first");
+    EXPECT_GT(first.Share([](int r, int g, int b) { return b > r + 50 && b > g + 10; }), 0.25)
+        << "water blue";
+    EXPECT_NE(Log("first").find("shaders: 0 programs from the cache"), std::string::npos) << Log("first");
+    const auto written = cached();
+    ASSERT_TRUE(written) << "no readable cache after the first start";
+    ASSERT_GE(written->size(), 8u);
+
+    const Picture second = run("second");
+    EXPECT_NE(Log("second").find("programs from the cache, 0 compiled"), std::string::npos) << Log("second");
+    EXPECT_LT(ChangedShare(first, second), 0.001) << "programs from the cache draw another picture";
+
+    // Bytes the driver will not take, under the right keys and checksums: compiled again.
+    std::vector<CachedProgram> refused = *written;
+    for (CachedProgram& p : refused) p.binary = std::string(p.binary.size(), '\x5a');
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << EncodeProgramCache(refused);
+    const Picture third = run("refused");
+    EXPECT_NE(Log("refused").find("shaders: 0 programs from the cache"), std::string::npos) << Log("refused");
+    EXPECT_LT(ChangedShare(first, third), 0.001);
+
+    // A damaged file: a warning, the shaders compiled, and a good file written over it.
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << "DWPROG01 and then nonsense";
+    const Picture fourth = run("damaged");
+    EXPECT_NE(Log("damaged").find("the program cache is not usable"), std::string::npos) << Log("damaged");
+    EXPECT_LT(ChangedShare(first, fourth), 0.001);
+    const auto rewritten = cached();
+    ASSERT_TRUE(rewritten) << "the damaged cache was not written over";
+    EXPECT_EQ(rewritten->size(), written->size());
 }
 
 TEST_F(WindowTest, AScriptLineThatCannotRunFailsTheWindowRun) {
