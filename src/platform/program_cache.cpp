@@ -6,7 +6,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
-#include "platform/program_cache_file.h"
+#include "engine/program_cache_file.h"
 
 namespace dw {
 

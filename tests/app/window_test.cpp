@@ -24,7 +24,7 @@
 #include "engine/frame_clock.h"
 #include "engine/particles.h"
 #include "engine/world.h"
-#include "platform/program_cache_file.h"
+#include "engine/program_cache_file.h"
 
 #include "window_support.h"
 

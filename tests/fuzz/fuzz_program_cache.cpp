@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/program_cache_file.h"
+#include "engine/program_cache_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "platform/program_cache_file.h"
+#include "engine/program_cache_file.h"
 
 #include <cstring>
 

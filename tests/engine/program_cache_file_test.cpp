@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_cache_file.h"
+#include "engine/program_cache_file.h"
 
 namespace dw {
 namespace {
