@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +179,17 @@ void KeepDriverLoaded() {
         if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
 }
 
+// A software rasteriser allocates a frame's bins and vertices afresh each frame and frees them
+// after the swap: megabytes at the top of the heap, which glibc hands back to the kernel once
+// 128 KB lie free there, only to fault them in again the next frame (~1000 page faults a
+// frame). Kept, they are reused; the process's peak is the same, as every frame reaches it.
+void KeepHeapBetweenFrames() {
+#ifdef __GLIBC__
+    constexpr int kTrimThreshold = 32 << 20;
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
 }  // namespace
 
 WindowSettings::Size WindowSettings::DefaultSize() {
@@ -265,6 +277,7 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
         return fail(settings.gles ? "cannot create an OpenGL ES 3.0 context"
                                   : "cannot create an OpenGL 3.3 core context");
     KeepDriverLoaded();
+    KeepHeapBetweenFrames();
     Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &multisamples_) != 0) multisamples_ = 0;
     Log::Info("Multisampling: " + (multisamples_ > 0 ? std::to_string(multisamples_) + "x" : "off"));
