@@ -17,25 +17,27 @@ uniform vec2 uMax;
 uniform float uHeight;
 uniform mat4 uViewProj;
 out vec2 vUv;
-out vec2 vWorld;
 void main() {
     vUv = aCorner;
     vec2 xz = mix(uMin, uMax, aCorner);
-    vWorld = xz;
     gl_Position = uViewProj * vec4(xz.x, uHeight, xz.y, 1.0);
 }
 )";
 
 inline constexpr const char* kCloudFogFragment = R"(
 in vec2 vUv;
-in vec2 vWorld;
+uniform vec2 uMin;
+uniform vec2 uMax;
 uniform sampler2D uFog;
 uniform sampler2D uNoise;
 uniform float uTime;
 out vec4 fragColor;
 void main() {
+    // The world point from the plane's own coordinates: one varying, so that the solid cloud
+    // and its edge share the rasteriser's set-up code.
+    vec2 world = mix(uMin, uMax, vUv);
     // The noise tiles every 8 world units / 0.21 (about 38), far wider than a view's detail.
-    vec2 p = vWorld * 0.21 + vec2(uTime * 0.025, uTime * 0.015);
+    vec2 p = world * 0.21 + vec2(uTime * 0.025, uTime * 0.015);
     float n = texture(uNoise, p * 0.125).r;
     float n2 = texture(uNoise, p * 0.39 + vec2(0.37, 0.61) - uTime * 0.006).r;
     // Heaped cloud, lit from above: bright crowns, blue-grey hollows.
