@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/frame_clock.h"
 #include "engine/network.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui.h"
@@ -196,6 +197,33 @@ TEST_F(AdsTest, TheSecondProviderKeepsTheResetButtonOffFromUseUntilItsNextVideo)
     EXPECT_FALSE(ads->InterstitialAdIsLoad());
     Frames(kRetryFrames + kLoadFrames);
     EXPECT_TRUE(ads->InterstitialAdIsLoad());
+}
+
+TEST_F(AdsTest, TheAdvertsCloseButtonSitsWhereReadingStarts) {
+    HouseAds* house = HouseAds::Ensure();
+    auto closeRect = [] {
+        return World::Get().FindByPath(HouseAds::kClosePath)->GetComponent<RectTransform>()->ScreenRect();
+    };
+    const float width = static_cast<float>(Screen::width());
+    ASSERT_TRUE(house->Show(HouseAdKind::Rewarded, {}));
+    Frames(30);  // past the press of the last tap
+    const UiRect english = closeRect();
+    EXPECT_GT(english.center().x, width * 0.5f) << "top right in English";
+    ASSERT_TRUE(Tap(HouseAds::kClosePath));
+
+    // The language changes between two adverts: the next one opens mirrored, and back.
+    Config::language = 2;  // Arabic
+    ASSERT_TRUE(house->Show(HouseAdKind::Interstitial, {}));
+    Frames(30);  // past the press of the last tap
+    const UiRect arabic = closeRect();
+    EXPECT_NEAR(arabic.x, width - english.x - english.width, 1.0f);
+    EXPECT_NEAR(arabic.y, english.y, 1.0f);
+    ASSERT_TRUE(Tap(HouseAds::kClosePath)) << "the mirrored button still closes the advert";
+    EXPECT_FALSE(Showing());
+    Config::language = 1;
+    ASSERT_TRUE(house->Show(HouseAdKind::Rewarded, {}));
+    Frames(30);  // past the press of the last tap
+    EXPECT_NEAR(closeRect().x, english.x, 1.0f);
 }
 
 TEST_F(AdsTest, ALanguageOutsideTheThreeLeavesBothProvidersIdle) {

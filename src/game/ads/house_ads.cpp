@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "game/persistence/config.h"
 #include "game/screens/language_data.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -114,6 +115,8 @@ void HouseAds::BuildPanel() {
     countdown_ = Label(count, "Text", "", 44, kWoodDark);
     Node* close = TextButton(card, "Close", kTopRight, Vec2(-14, -14), Vec2(100, 100), "×", 72, kWood, kInk);
     close->GetComponent<RectTransform>()->SetPivot(kTopRight);
+    // In Arabic the close button sits where reading starts, top left, as the HUD's home does.
+    MirrorsForReading(close);
     close->GetComponent<Button>()->onClick.AddListener([this] { Close(); });
     panel_->SetActive(false);
 }
@@ -140,6 +143,7 @@ bool HouseAds::Show(HouseAdKind kind, HouseAdCallbacks callbacks) {
     rewarded_ = false;
     ShowText(title_, Texts().title);
     ShowCountdown();
+    LayOutForReading(panel_);  // the language may have changed since the last advert
     panel_->SetActive(true);
     if (auto onShow = callbacks_.onShow) onShow();
     return true;
