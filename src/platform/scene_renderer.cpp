@@ -815,8 +815,8 @@ FrameView MakeFrameView(const Camera& camera, int width, int height) {
     v.orthographic = camera.orthographic;
     if (camera.orthographic) {
         const float pitchSin = std::max(0.3f, -v.forward.y);
-        v.reach = std::sqrt(std::pow(camera.orthographicSize * aspect, 2.0f) +
-                            std::pow(camera.orthographicSize / pitchSin, 2.0f));
+        const float halfHeight = camera.OrthographicHalfHeight(aspect);
+        v.reach = std::sqrt(std::pow(halfHeight * aspect, 2.0f) + std::pow(halfHeight / pitchSin, 2.0f));
     } else {
         v.reach =
             std::min(60.0f, glm::length(v.focus - eye) * std::tan(glm::radians(camera.fieldOfView)) * aspect);
