@@ -4,6 +4,7 @@
 // and the house's buttons and the man's lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +91,23 @@ class TextFitTest : public ::testing::Test {
         }
     }
 
+    // Every line of the text, laid out at the density it is drawn at, lies inside the oval that
+    // fills the rectangle `oval` of the text's parent.
+    static void ExpectInsideOval(const Text* text, const UiRect& oval, float pixelsPerUnit) {
+        const TextLayout l = Measure(*text, pixelsPerUnit);
+        const UiRect box = text->node()->GetComponent<RectTransform>()->Rect();
+        const Vec2 centre = oval.center(), half = oval.size() / 2.0f;
+        for (const TextLine& line : l.lines) {
+            const float left = box.x + line.x, top = box.max().y - line.y;
+            for (Vec2 corner : {Vec2(left, top), Vec2(left + line.width, top), Vec2(left, top - l.lineHeight),
+                                Vec2(left + line.width, top - l.lineHeight)}) {
+                const Vec2 d = (corner - centre) / half;
+                EXPECT_LE(d.x * d.x + d.y * d.y, 1.0f)
+                    << "\"" << line.text << "\" at " << pixelsPerUnit << " pixels a unit runs past the oval";
+            }
+        }
+    }
+
     fs::path data_;
 };
 
@@ -134,6 +152,14 @@ TEST_F(TextFitTest, EveryTextOfTheDisplayFitsItsPlaceInEachLanguage) {
         for (MysteryMan::Status status : {MysteryMan::Status::Init, MysteryMan::Status::GotoPlot}) {
             man->currentStatus = status;
             ExpectEachFits(man->dialogueText, man->CurrentLines(), "the man's line");
+            // The bubble hangs in the room, drawn at a density that follows the screen: from
+            // half a pixel a unit to four, in the quarter steps the drawing rounds to.
+            const UiRect oval = man->node()->Find("Canvas/Bubble")->GetComponent<RectTransform>()->Rect();
+            for (const std::string& line : man->CurrentLines()) {
+                man->dialogueText->text = line;
+                for (int step = -4; step <= 8; ++step)
+                    ExpectInsideOval(man->dialogueText, oval, std::exp2(step / 4.0f));
+            }
         }
     }
 }

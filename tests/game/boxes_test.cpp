@@ -179,6 +179,36 @@ TEST_F(BoxesTest, TheCloseButtonClosesEitherBoxPanelLikeATapOnIt) {
     }
 }
 
+TEST_F(BoxesTest, WhileABoxOrRewardPanelWaitsTheHomeButtonDoesNothing) {
+    std::vector<std::string> trips;
+    MenuManager::cloudTransition = [&](const std::string& scene) { trips.push_back(scene); };
+    Start({{ArticleType::Key, 1}});
+    auto tapHome = [&] {
+        EventSystem::TapNode(Menu()->homeBtn);
+        Frames(40);
+    };
+    Step(PlayerDirection::Right);
+    tapHome();
+    EXPECT_TRUE(trips.empty()) << "the box panel is up";
+    EXPECT_TRUE(Panel()->activeSelf());
+    EXPECT_TRUE(Menu()->homeBtn->activeSelf()) << "the display keeps its island form";
+    EXPECT_FALSE(gm->playerIsMove);
+
+    EventSystem::TapNode(OpenButton()->node());
+    Frames(90);
+    EXPECT_TRUE(Reward()->activeSelf());
+    tapHome();
+    EXPECT_TRUE(trips.empty()) << "the reward panel is up";
+    EXPECT_TRUE(Reward()->activeSelf());
+
+    EventSystem::TapNode(Hud(paths::kRewardClose));
+    Frames(40);
+    EXPECT_TRUE(gm->playerIsMove);
+    tapHome();
+    EXPECT_EQ(trips, std::vector<std::string>{"Home"}) << "with the panels closed the trip starts";
+    MenuManager::cloudTransition = nullptr;
+}
+
 TEST_F(BoxesTest, WithEverySkinUnlockedTheSkinSlotStaysHiddenAndNothingIsSaved) {
     Start({{ArticleType::Key, 1}});
     for (SkinInfo& s : Menu()->skinData.skinInfos) s.isUnlock = true;

@@ -222,6 +222,14 @@ TEST_F(SceneFlowTest, TheMansSpeechShowsWholeOnEveryShapeOfScreen) {
         for (Vec2 corner :
              {Vec2(-half.x, -half.y), Vec2(-half.x, half.y), Vec2(half.x, half.y), Vec2(half.x, -half.y)})
             expectSeen(bubble->TransformPoint(Vec3(corner, 0.0f)), "a corner of the bubble");
+        // The bubble is the oval its rectangle holds; the text's whole rectangle lies inside it.
+        const UiRect oval = At("Home/MysteryMan/Canvas/Bubble")->GetComponent<RectTransform>()->Rect();
+        const UiRect text = At("Home/MysteryMan/Canvas/Text")->GetComponent<RectTransform>()->Rect();
+        for (Vec2 corner : {text.min(), text.max(), Vec2(text.x, text.max().y), Vec2(text.max().x, text.y)}) {
+            const Vec2 d = (corner - oval.center()) / (oval.size() / 2.0f);
+            EXPECT_LE(d.x * d.x + d.y * d.y, 1.0f)
+                << "a corner of the text at " << corner.x << ", " << corner.y;
+        }
         expectSeen(At("Home/MysteryMan")->TransformPoint(Vec3(0.0f)), "the man");
         expectSeen(At("Home/PlayerModel")->TransformPoint(Vec3(0.0f)), "the player");
     }
@@ -581,6 +589,46 @@ TEST_F(SceneFlowTest, ReachedThroughTheCloudsTheEndingWaitsUntilTheLitRoomIsUnco
     Frames(For(3.0));
     EXPECT_FLOAT_EQ(plot->canvas->Find("Content")->GetComponent<Text>()->color.w, 1.0f);
     EXPECT_EQ(PlayerPrefs::GetInt(Data::gameEnd), 1);
+}
+
+// The display stays at the house; the room's own button is the way back, over the ending's
+// last card too once its words have faded in.
+TEST_F(SceneFlowTest, TheEndingRoomShowsNoDisplayAndItsOwnWayHome) {
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "all four pieces: the ending plays" : "three pieces: the room waits");
+        World::Get().Clear();
+        Flags(1, 2, 0);
+        if (whole)
+            Crafted({ArticleType::Bed, ArticleType::Refrigerator, ArticleType::Chair, ArticleType::Lamp});
+        else
+            Crafted({ArticleType::Bed, ArticleType::Chair, ArticleType::Lamp});
+        Start("Main");
+        Frames(For(1.0));
+        MenuManager* menu = MenuManager::Instance();
+        ASSERT_NE(menu, nullptr);
+        menu->GotoHome();
+        Frames(For(3.0));
+        ASSERT_EQ(Active(), "Home");
+        ASSERT_TRUE(EventSystem::TapNode(At("HomeCanvas/GotoPlot")));
+        Frames(For(1.2));
+        ASSERT_EQ(Active(), "Plot");
+        EXPECT_FALSE(menu->node()->activeInHierarchy()) << "no display over the room";
+        Node* home = At("Plot")->GetComponent<PlotManager>()->gotoHomeBtn;
+        if (whole) {
+            Frames(For(CloudAnimController::kUncoverSeconds + PlotManager::kExitShows - 0.6));
+            EXPECT_FALSE(home->activeSelf()) << "the ending plays out first";
+        }
+        Frames(For(whole ? 1.0 : CloudAnimController::kUncoverSeconds));  // and the clouds are gone
+        EXPECT_FALSE(menu->node()->activeInHierarchy());
+        ASSERT_TRUE(home->activeInHierarchy());
+        EXPECT_EQ(EventSystem::Tap(home->GetComponent<RectTransform>()->ScreenRect().center()), home)
+            << "nothing lies over the way home";
+        Frames(For(3.0));
+        EXPECT_EQ(Active(), "Home");
+        EXPECT_TRUE(menu->node()->activeInHierarchy()) << "the display is back at the house";
+        EXPECT_TRUE(menu->mainBtn->activeSelf()) << "in its home form";
+        EXPECT_FALSE(menu->playerMoveHandle->activeSelf());
+    }
 }
 
 TEST_F(SceneFlowTest, TheHouseDoorAndTheDisplaysButtonsTravelAndSwitchTheDisplaysForm) {

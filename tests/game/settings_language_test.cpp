@@ -14,6 +14,7 @@
 #include "game/common/base_utils.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
+#include "game/scenes/flow_scenes.h"
 #include "game/screens/hud_layout.h"
 #include "game/screens/language_controller.h"
 #include "game/screens/language_manager.h"
@@ -66,6 +67,8 @@ TEST_F(LanguageTest, TheDeviceLanguageDecidesUntilThePlayerChooses) {
         {R"({"language":2,"isSetLanguage":true})", "Chinese", 2, false},
         {R"({"language":0,"isSetLanguage":false})", "English", 1, true},
         {"not json", "Arabic", 2, true},
+        {R"({"language":5,"isSetLanguage":true})", "Arabic", 2, true},
+        {R"({"language":-1,"isSetLanguage":true})", "English", 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " / " + c.device);
@@ -195,6 +198,41 @@ TEST_F(SettingsTest, InTheMainSceneALanguageChoiceChangesTheItemTexts) {
     EXPECT_FALSE(chinese.empty());
     settings->SwitchLanguage(LanguageItem::English);
     EXPECT_EQ(BaseUtils::GetArticleInfo(ArticleType::Bed).itemName, english);
+}
+
+// The display lives on at home, so a choice made there reaches the bag and the stories on the
+// islands without a restart.
+TEST_F(SettingsTest, AtHomeALanguageChoiceChangesTheItemAndStoryTexts) {
+    MainSceneSettings::levelsFolder = std::string(DRIFTWOOD_FIXTURES) + "/two_isles";
+    RegisterMainScene();
+    RegisterFlowScenes();
+    SceneManager::LoadScene("Main");
+    Frames(SceneManager::kLoadFrames + 2);
+    SceneManager::LoadScene("Home");
+    Frames(SceneManager::kLoadFrames + 2);
+    ASSERT_EQ(SceneManager::activeSceneName(), "Home");
+    settings = SettingsManager::Instance();
+    ASSERT_NE(settings, nullptr);
+    RegisterCatalogueLoaders();
+    const auto articles = Resources::Load<ArticleData>("Article_CN");
+    const auto plots = Resources::Load<PlotData>("PlotData_CN");
+    ASSERT_NE(articles, nullptr);
+    ASSERT_NE(plots, nullptr);
+    auto expectChinese = [&] {
+        EXPECT_EQ(BaseUtils::GetArticleInfo(ArticleType::Refrigerator).itemName,
+                  articles->refrigerator.itemName);
+        ASSERT_NE(MenuManager::Instance()->plotData, nullptr);
+        EXPECT_EQ(MenuManager::Instance()->plotData->breadStory.completeStory,
+                  plots->breadStory.completeStory);
+    };
+    ASSERT_NE(BaseUtils::GetArticleInfo(ArticleType::Refrigerator).itemName, articles->refrigerator.itemName);
+    settings->SwitchLanguage(LanguageItem::Chinese);
+    expectChinese();
+    SceneManager::LoadScene("Main");
+    Frames(SceneManager::kLoadFrames + 2);
+    MainSceneSettings::levelsFolder.clear();
+    ASSERT_EQ(SceneManager::activeSceneName(), "Main");
+    expectChinese();
 }
 
 }  // namespace

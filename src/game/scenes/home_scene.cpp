@@ -122,9 +122,10 @@ MysteryMan* BuildMysteryMan(Node* home, TemplateStore& store) {
     Node* bubble = canvasNode->CreateChild("Bubble");
     ui_kit::Stretch(bubble);
     ui_kit::Fill(bubble, {0.99f, 0.96f, 0.90f, 0.96f}, false)->sprite = hud_sprites::kPanelRound;
+    // The bubble is an oval: the text keeps to the largest rectangle inside it, whose corners
+    // touch the rim, and stays clear of the skip mark at its end.
     Text* text = ui_kit::Label(canvasNode, "Text", "", 40, ui_kit::kInk);
-    text->node()->GetComponent<RectTransform>()->SetSizeDelta({-140, -50});
-    text->node()->GetComponent<RectTransform>()->SetAnchoredPosition({-30, 0});
+    text->node()->GetComponent<RectTransform>()->SetSizeDelta({-290, -90});
 
     // The skip mark at the bubble's end; the whole bubble takes the tap.
     Node* skip = canvasNode->CreateChild("Skip");

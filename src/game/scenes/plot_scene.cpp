@@ -54,17 +54,18 @@ Node* BuildCar(Node* plot, TemplateStore& store) {
 Node* BuildPlotCanvas(PlotManager* manager) {
     Node* root = CreateSceneCanvas("PlotCanvas", 5);
 
-    Node* home = root->CreateChild("GotoHomeBtn");
-    ui_kit::Place(home, {0, 1}, {115, -105}, {150, 150});
-    StyleButton(home, hud_sprites::kPanelWood, hud_sprites::kHome, ui_kit::kInk);
-    home->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoHome(); });
-    manager->gotoHomeBtn = home;
-
     Node* bg = root->CreateChild("Bg");
     ui_kit::Stretch(bg);
     ui_kit::Fill(bg, {0.02f, 0.02f, 0.04f, 0.0f}, false);
     Text* content = ui_kit::Label(root, "Content", "", 72, {0.99f, 0.96f, 0.90f, 0.0f});
     (void)content;
+
+    // Last, so that it is drawn over the ending screen too.
+    Node* home = root->CreateChild("GotoHomeBtn");
+    ui_kit::Place(home, {0, 1}, {115, -105}, {150, 150});
+    StyleButton(home, hud_sprites::kPanelWood, hud_sprites::kHome, ui_kit::kInk);
+    home->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoHome(); });
+    manager->gotoHomeBtn = home;
     return root;
 }
 

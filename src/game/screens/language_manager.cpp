@@ -43,10 +43,14 @@ void LanguageManager::OnSingletonAwake() {
     if (!stored.empty()) {
         LanguageInfo read;
         std::string error;
-        if (FromJson(stored, read, &error))
-            languageInfo = read;
-        else
+        // A choice of a language the game does not have reads as no choice: the device decides, as
+        // at a first start, so the texts and the settings screen agree on one language.
+        if (!FromJson(stored, read, &error))
             Log::Warning("The stored language choice does not read (" + error + "); detecting the language");
+        else if (!IsLanguage(read.language))
+            Log::Warning("The stored language choice names no language the game has; detecting the language");
+        else
+            languageInfo = read;
     }
     GetLanguage();
 }

@@ -104,7 +104,18 @@ void MenuManager::GotoMain() {
     GotoScene("Main", "ShowHandleBtn");
 }
 
+bool MenuManager::WaitsOnPanel() const {
+    // A panel on its way out has already given input back.
+    auto up = [](const RectTransform* panel, const TweenPtr& anim) {
+        return panel && panel->node()->activeSelf() && !(anim && anim->IsBackwards());
+    };
+    return up(boxTip, boxTipAnim) || up(getBoxItem, getBoxItemAnim);
+}
+
 void MenuManager::GotoScene(const std::string& scene, const char* method) {
+    // A box panel is left through its own buttons only: a trip would carry it, and the locked
+    // input, into the next scene.
+    if (WaitsOnPanel()) return;
     Click();
     if (cloudTransition) {
         cloudTransition(scene);
@@ -120,13 +131,19 @@ void MenuManager::GotoScene(const std::string& scene, const char* method) {
 }
 
 void MenuManager::HideHandleBtn() {
+    node()->SetActive(true);
     if (playerMoveHandle) playerMoveHandle->SetActive(false);
     if (homeBtn) homeBtn->SetActive(false);
     if (mainBtn) mainBtn->SetActive(true);
     SetSkinButtonScale(0.0f);
 }
 
+void MenuManager::HideDisplay() {
+    node()->SetActive(false);
+}
+
 void MenuManager::ShowHandleBtn() {
+    node()->SetActive(true);
     if (playerMoveHandle) playerMoveHandle->SetActive(true);
     if (homeBtn) homeBtn->SetActive(true);
     if (mainBtn) mainBtn->SetActive(false);

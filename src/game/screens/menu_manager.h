@@ -103,11 +103,16 @@ class MenuManager : public Singleton<MenuManager> {
     void GetBoxItemList();
     void CloseGetBoxItemList();
 
+    // A box or reward panel is up and waits for one of its own buttons.
+    bool WaitsOnPanel() const;
+    // Trips home and back; neither leaves while a panel waits.
     void GotoHome();
     void GotoMain();
     // The home form (move controls and home button hidden, main button shown) and back.
     void HideHandleBtn();
     void ShowHandleBtn();
+    // The ending room shows no display at all; either form above brings it back.
+    void HideDisplay();
 
     // Mirror the move pad and the action group for the right hand, and back. Each call mirrors
     // again, so they must alternate.

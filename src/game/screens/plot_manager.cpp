@@ -3,6 +3,7 @@
 #include "engine/camera.h"
 #include "engine/frame_clock.h"
 #include "engine/renderer.h"
+#include "engine/timers.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui.h"
 #include "game/persistence/config.h"
@@ -36,6 +37,8 @@ const char* PlotManager::EndingText() {
 }
 
 void PlotManager::Awake() {
+    // The room is seen whole: the display's home form belongs to the house.
+    if (auto* menu = MenuManager::Instance()) menu->HideDisplay();
     Config::LoadBagData(bagData);
     Config::LoadSkinData(skinData);
     if (mainCamera && Screen::width() > 0)
@@ -117,10 +120,16 @@ void PlotManager::PlayEnding() {
             ShowText(text, EndingText());
             DoFade(text, 1.0f, 0.5)->SetEase(Ease::Linear)->SetDelay(lead + 3.5);
         }
+    // Once the last words stand, the way home comes back over the card: the one way out.
+    After(node(), lead + kExitShows)->OnComplete([this] {
+        if (gotoHomeBtn) gotoHomeBtn->SetActive(true);
+    });
 }
 
 void PlotManager::GotoHome() {
     if (auto* clouds = CloudAnimController::Instance()) clouds->GetCloudAnim("Home");
+    // The display comes back in its home form once the clouds have closed.
+    if (auto* menu = MenuManager::Instance()) Timers::Invoke(menu, "HideHandleBtn", 0.5);
 }
 
 }  // namespace dw

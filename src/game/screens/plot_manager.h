@@ -43,6 +43,8 @@ class PlotManager : public ComponentOf<PlotManager> {
     static constexpr Vec3 kModelRotation{0.0f, -145.858f, 0.0f};
     static constexpr Vec3 kCarStop{3.96f, 0.599f, 0.85f};
     static constexpr float kFloorDrop = -1.6f;
+    // Seconds from the start of the ending until its text has faded in and the way home shows.
+    static constexpr double kExitShows = 4.0;
 
   private:
     void CreatePlayerModel();

@@ -3,7 +3,6 @@
 #include "engine/json_record.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/scene_manager.h"
 #include "engine/tween/value_tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -104,8 +103,9 @@ void SettingsManager::SwitchLanguage(LanguageItem current) {
         ShowText(language, GetLanguageText(languages->languageInfo.language));
     SaveSettings();
     OpenLanguageSwitch();
-    if (SceneManager::activeSceneName() == "Main")
-        if (auto* menu = MenuManager::Instance()) menu->SetGameData();
+    // The display and its screens live on across scenes: their item and story texts follow the
+    // choice wherever it is made.
+    if (auto* menu = MenuManager::Instance()) menu->SetGameData();
     // The house's own buttons are not among the display's labels: they follow here.
     if (auto* home = HomeManager::Instance()) home->ShowLabels();
 }
