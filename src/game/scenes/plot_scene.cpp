@@ -9,6 +9,7 @@
 #include "game/screens/hud_layout.h"
 #include "game/screens/hud_style.h"
 #include "game/screens/plot_manager.h"
+#include "game/screens/reading_side.h"
 #include "game/screens/ui_kit.h"
 
 namespace dw {
@@ -66,6 +67,9 @@ Node* BuildPlotCanvas(PlotManager* manager) {
     StyleButton(home, hud_sprites::kPanelWood, hud_sprites::kHome, ui_kit::kInk);
     home->GetComponent<Button>()->onClick.AddListener([manager] { manager->GotoHome(); });
     manager->gotoHomeBtn = home;
+    // In the display's corner: the one the reading starts from.
+    MirrorsForReading(home);
+    LayOutForReading(root);
     return root;
 }
 
