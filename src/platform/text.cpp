@@ -152,7 +152,8 @@ bool IsOrphan(const Paragraph& p, const std::vector<bool>& breaks, std::size_t a
 
 // Sets a paragraph like a page of a book: when its last line is an orphan, the nearest break
 // points of the line above move down until the last line stands on its own, as long as the
-// line above stays half full and neither line grows past the width. Only the two lines that
+// line above stays half full and neither line grows past the width. Where it cannot stand on
+// its own, it takes what it can ("全部/收下" rather than "全部收/下"). Only the two lines that
 // change are shaped again, once per break point tried.
 void AvoidOrphan(const Paragraph& p, const std::vector<bool>& breaks, int size, float maxWidth,
                  LineSpans& lines) {
@@ -161,17 +162,18 @@ void AvoidOrphan(const Paragraph& p, const std::vector<bool>& breaks, int size, 
     auto& last = lines.back();
     const std::size_t inkEnd = TrimTrailingSpaces(p.chars, last.first, last.second);
     if (inkEnd <= last.first || !IsOrphan(p, breaks, last.first, inkEnd, size, maxWidth)) return;
+    std::size_t best = last.first;
     for (std::size_t s = last.first; --s > above.first;) {
         if (!breaks[s]) continue;
         // Each break point further back only makes the last line wider and the one above shorter.
-        if (static_cast<float>(SpanWidth(p, s, inkEnd, size)) > maxWidth) return;
-        if (IsOrphan(p, breaks, s, inkEnd, size, maxWidth)) continue;
+        if (static_cast<float>(SpanWidth(p, s, inkEnd, size)) > maxWidth) break;
         const std::size_t aboveInk = TrimTrailingSpaces(p.chars, above.first, s);
-        if (static_cast<float>(SpanWidth(p, above.first, aboveInk, size)) < maxWidth * 0.5f) return;
-        above.second = s;
-        last.first = s;
-        return;
+        if (static_cast<float>(SpanWidth(p, above.first, aboveInk, size)) < maxWidth * 0.5f) break;
+        best = s;
+        if (!IsOrphan(p, breaks, s, inkEnd, size, maxWidth)) break;
     }
+    above.second = best;
+    last.first = best;
 }
 
 // Line spans [start, end) of one paragraph, broken greedily at the break opportunities; a

@@ -88,7 +88,7 @@ class ParagraphBreakTest : public ::testing::Test {
 
 // Each paragraph is laid out just wider than all of it but its tail, where breaking greedily
 // leaves the tail alone on the last line.
-TEST_F(ParagraphBreakTest, TheLastLineIsNoOrphanInEachLanguage) {
+TEST_F(ParagraphBreakTest, AnOrphanedLastLineTakesWhatTheLineAboveCanSpareInEachLanguage) {
     struct Case {
         const char* what;
         std::string head, tail;
@@ -104,6 +104,7 @@ TEST_F(ParagraphBreakTest, TheLastLineIsNoOrphanInEachLanguage) {
         {"latin word in chinese", "把三根木头推进水里，就能做成一只", "raft。", false, "只raft。"},
         {"english", "The raft drifts slowly toward the island at", " dawn.", false, "at dawn."},
         {"arabic", "ينجرف الطوف ببطء نحو الجزيرة البعيدة في", " الفجر.", true, "في الفجر."},
+        {"a label too short to lose its orphan splits evenly", "全部收", "下", false, "收下"},
         {"pulling would overflow", "Extraordinarily", " so", false, "so"},
         {"the line above would be left less than half full", "Go to the mountaintop", " now", false, "now"},
     };
