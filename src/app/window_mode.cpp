@@ -103,14 +103,18 @@ class WindowLoop {
 int RunWindowMode(const AppOptions& options, const std::string& scene, std::istream* script) {
     GameWindow window;
     std::string error;
-    if (!window.Open(WindowSettings{}, &error)) {
+    WindowSettings settings;
+    // Without a sound device the game stays silent but plays on. The device opens on its own
+    // thread, started once SDL's video is up (their set-up must not overlap), while the window
+    // and its context are made: finding there is no sound system can take a tenth of a second,
+    // which a quick quit would otherwise wait for.
+    settings.onSubsystemsReady = [] { StartSdlAudio(); };
+    if (!window.Open(settings, &error)) {
         std::cerr << "driftwood: " << error << "\n"
                   << "driftwood: run with --headless where there is no display\n";
+        ShutdownSdlAudio();
         return 1;
     }
-    // Without a sound device the game stays silent but plays on. The device opens on its own
-    // thread from here, once SDL's video is up, while the renderer compiles its programs.
-    StartSdlAudio();
     ProgramCache::Open(DataFolder::Path() + "/" + kProgramCacheFile);
     SceneRenderer renderer;
     if (!renderer.Init(&error)) {

@@ -42,9 +42,15 @@ Mat4 Camera::ViewMatrix() const {
     return glm::lookAtLH(eye, eye + forward, up);
 }
 
+float Camera::OrthographicHalfHeight(float aspect) const {
+    if (keepsWidthOfAspect > 0.0f && aspect > 0.0f && aspect < keepsWidthOfAspect)
+        return orthographicSize * keepsWidthOfAspect / aspect;
+    return orthographicSize;
+}
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
     if (orthographic) {
-        const float h = orthographicSize;
+        const float h = OrthographicHalfHeight(aspect);
         const float w = h * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
     }

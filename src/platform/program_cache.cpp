@@ -138,7 +138,10 @@ void ProgramCache::Save() {
     std::vector<CachedProgram> programs;
     programs.reserve(s.entries.size());
     for (const Entry& e : s.entries) programs.push_back(e.program);
-    if (Files::WriteAtomic(s.path, EncodeProgramCache(programs), Files::kCreateFolder)) s.dirty = false;
+    // Tried once: a folder that refuses the file (logged by the write) is not asked again
+    // until another program is linked.
+    Files::WriteAtomic(s.path, EncodeProgramCache(programs), Files::kCreateFolder);
+    s.dirty = false;
 }
 
 void ProgramCache::Close() {

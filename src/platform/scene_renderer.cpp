@@ -144,8 +144,10 @@ uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
 uniform vec3 uViewDir;
 uniform vec3 uHorizon;
+// The lit program's outputs, alpha included, so that both share the rasteriser's set-up code.
 out vec3 vBase;
 out vec3 vSun;
+out float vAlpha;
 out vec3 vShadowPos;
 vec3 Surface(vec2 grid) {
     vec2 xz = uCenter + grid * uSize;
@@ -183,6 +185,9 @@ void main() {
     vec3 sun = albedo * (0.45 * 0.55 * facetSun) + vec3(0.9, 0.95, 1.0) * (glint * 0.55);
     vBase = mix(lit, uHorizon, far);
     vSun = sun * (1.0 - far);
+    // Opaque: 1 from the vertex's height, which is always above -1, because a constant here
+    // would be folded into the fragment stage and give the water set-up code of its own.
+    vAlpha = step(-1.0, a.y);
     vec4 world = vec4(a, 1.0);
     vShadowPos = (uShadowMatrix * world).xyz;
     gl_Position = uViewProj * world;
@@ -192,10 +197,11 @@ void main() {
 const char* kWaterFragmentMain = R"(
 in vec3 vBase;
 in vec3 vSun;
+in float vAlpha;
 in vec3 vShadowPos;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vBase + vSun * ShadowAt(vShadowPos), 1.0);
+    fragColor = vec4(vBase + vSun * ShadowAt(vShadowPos), vAlpha);
 }
 )";
 
@@ -815,8 +821,8 @@ FrameView MakeFrameView(const Camera& camera, int width, int height) {
     v.orthographic = camera.orthographic;
     if (camera.orthographic) {
         const float pitchSin = std::max(0.3f, -v.forward.y);
-        v.reach = std::sqrt(std::pow(camera.orthographicSize * aspect, 2.0f) +
-                            std::pow(camera.orthographicSize / pitchSin, 2.0f));
+        const float halfHeight = camera.OrthographicHalfHeight(aspect);
+        v.reach = std::sqrt(std::pow(halfHeight * aspect, 2.0f) + std::pow(halfHeight / pitchSin, 2.0f));
     } else {
         v.reach =
             std::min(60.0f, glm::length(v.focus - eye) * std::tan(glm::radians(camera.fieldOfView)) * aspect);

@@ -228,6 +228,7 @@ bool GameWindow::Open(const WindowSettings& settings, std::string* error) {
     // A controller is optional: the game plays without one.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning(std::string("No game controller support: ") + SDL_GetError());
+    if (settings.onSubsystemsReady) settings.onSubsystemsReady();
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);

@@ -3,6 +3,7 @@
 // keep Screen at the drawable size.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ struct WindowSettings {
     // An OpenGL ES 3.0 context, as phones have, instead of desktop GL 3.3 core. The default
     // comes from the environment: DRIFTWOOD_GL=es.
     bool gles = DefaultToGles();
+    // Called once SDL's subsystems are up, before the window and its context, which take most
+    // of the opening: work of its own (the sound device) can start in parallel from there.
+    std::function<void()> onSubsystemsReady;
 
     struct Size {
         int width, height;

@@ -11,6 +11,7 @@
 #include "engine/renderer.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/ui.h"
+#include "game/board/map_controller.h"
 #include "game/persistence/config.h"
 #include "game/persistence/data.h"
 #include "game/player/player_manager.h"
@@ -223,6 +224,41 @@ TEST_F(SceneFlowTest, TheMansSpeechShowsWholeOnEveryShapeOfScreen) {
             expectSeen(bubble->TransformPoint(Vec3(corner, 0.0f)), "a corner of the bubble");
         expectSeen(At("Home/MysteryMan")->TransformPoint(Vec3(0.0f)), "the man");
         expectSeen(At("Home/PlayerModel")->TransformPoint(Vec3(0.0f)), "the player");
+    }
+}
+
+// The islands are framed for a landscape phone; a taller screen shows the same width of the
+// island in play, with more sea above and below, instead of cutting its sides.
+TEST_F(SceneFlowTest, TheIslandInPlayShowsWholeOnEveryShapeOfScreen) {
+    // As wide and deep as the world's usual islands.
+    SceneManager::Register("Main", [] {
+        const std::vector<std::string> rows(9, std::string(12, '.'));
+        BuildMainScene(LevelList{{Level("Wide", rows)}, PlayerData{}});
+    });
+    const std::pair<int, int> shapes[] = {{1280, 720}, {2400, 1080}, {720, 720}, {720, 1280}, {1080, 2400}};
+    for (auto [w, h] : shapes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        World::Get().Clear();
+        PlayerPrefs::DeleteAll();
+        Screen::SetSize(w, h);
+        Flags(1, 0, 0);
+        Start("Main");
+        Frames(For(1.0));
+        Camera* camera = Camera::main();
+        MapController* map = PlayerManager::Instance() ? PlayerManager::Instance()->nowMap : nullptr;
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(map, nullptr);
+        const Vec3 origin = map->node()->position();
+        int land = 0, unseen = 0;
+        for (int x = 0; x < map->x; ++x)
+            for (int y = 0; y < map->y; ++y) {
+                if (map->At(x, y).Type == FloorType::Water) continue;
+                ++land;
+                const Vec2 p = camera->WorldToScreenPoint(origin + Vec3(y, 0.5f, x), w, h);
+                if (p.x < 0 || p.x > w || p.y < 0 || p.y > h) ++unseen;
+            }
+        EXPECT_GT(land, 20);
+        EXPECT_EQ(unseen, 0) << "of " << land << " land cells";
     }
 }
 

@@ -38,6 +38,7 @@ GameManager* BuildMainScene(LevelList levels) {
     auto* camera = cameraNode->AddComponent<Camera>();
     camera->orthographic = true;
     camera->orthographicSize = GameManager::kPlaySize;
+    camera->keepsWidthOfAspect = 16.0f / 9.0f;  // the islands are framed for a landscape phone
 
     // The teleport pads' buttons float in the world; taps find them through the main camera.
     Canvas::SetDefaultWorldToScreen([](const Vec3& p) {
