@@ -138,11 +138,49 @@ std::size_t TrimTrailingSpaces(const std::u32string& s, std::size_t a, std::size
     return b;
 }
 
+using LineSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// A last line short enough to look stranded under the line above: one or two Chinese
+// characters, or a single word taking less than a quarter of the width.
+bool IsOrphan(const Paragraph& p, const std::vector<bool>& breaks, std::size_t a, std::size_t inkEnd,
+              int size, float maxWidth) {
+    if (text::IsHanOrphan(std::u32string_view(p.chars).substr(a, inkEnd - a))) return true;
+    for (std::size_t i = a + 1; i < inkEnd; ++i)
+        if (breaks[i]) return false;
+    return static_cast<float>(SpanWidth(p, a, inkEnd, size)) < maxWidth * 0.25f;
+}
+
+// Sets a paragraph like a page of a book: when its last line is an orphan, the nearest break
+// points of the line above move down until the last line stands on its own, as long as the
+// line above stays half full and neither line grows past the width. Where it cannot stand on
+// its own, it takes what it can ("全部/收下" rather than "全部收/下"). Only the two lines that
+// change are shaped again, once per break point tried.
+void AvoidOrphan(const Paragraph& p, const std::vector<bool>& breaks, int size, float maxWidth,
+                 LineSpans& lines) {
+    if (lines.size() < 2) return;
+    auto& above = lines[lines.size() - 2];
+    auto& last = lines.back();
+    const std::size_t inkEnd = TrimTrailingSpaces(p.chars, last.first, last.second);
+    if (inkEnd <= last.first || !IsOrphan(p, breaks, last.first, inkEnd, size, maxWidth)) return;
+    std::size_t best = last.first;
+    for (std::size_t s = last.first; --s > above.first;) {
+        if (!breaks[s]) continue;
+        // Each break point further back only makes the last line wider and the one above shorter.
+        if (static_cast<float>(SpanWidth(p, s, inkEnd, size)) > maxWidth) break;
+        const std::size_t aboveInk = TrimTrailingSpaces(p.chars, above.first, s);
+        if (static_cast<float>(SpanWidth(p, above.first, aboveInk, size)) < maxWidth * 0.5f) break;
+        best = s;
+        if (!IsOrphan(p, breaks, s, inkEnd, size, maxWidth)) break;
+    }
+    above.second = best;
+    last.first = best;
+}
+
 // Line spans [start, end) of one paragraph, broken greedily at the break opportunities; a
 // word wider than the line is cut between characters.
-std::vector<std::pair<std::size_t, std::size_t>> BreakLines(const Paragraph& p, int size, float maxWidth) {
+LineSpans BreakLines(const Paragraph& p, int size, float maxWidth) {
     const std::size_t n = p.chars.size();
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    LineSpans lines;
     if (n == 0 || maxWidth <= 0.0f) {
         lines.emplace_back(0, n);
         return lines;
@@ -184,6 +222,7 @@ std::vector<std::pair<std::size_t, std::size_t>> BreakLines(const Paragraph& p, 
         }
     }
     lines.emplace_back(lineStart, n);
+    AvoidOrphan(p, breaks, size, maxWidth, lines);
     return lines;
 }
 

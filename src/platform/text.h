@@ -1,7 +1,9 @@
 // Text layout and drawing for the three interface languages. A string is cut into runs by
 // script (Chinese, Arabic, everything else), each drawn with a font that covers it; Arabic is
 // shaped by HarfBuzz (through SDL_ttf) into its joined forms and runs right to left; lines
-// wrap at spaces and between Chinese characters inside the text's rectangle.
+// wrap at spaces and between Chinese characters inside the text's rectangle, and no paragraph
+// ends in a line of one or two Chinese characters or one short word when the line above can
+// spare more.
 //
 // Layout works in pixels: a text's canvas units times the pixels per canvas unit. Measure
 // answers in the text's own canvas units.

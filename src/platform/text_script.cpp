@@ -68,8 +68,14 @@ bool IsClosingPunctuation(char32_t c) {
         case 0x300F:
         case 0x3011:
         case 0x3015:
+        case 0x3017:
+        case 0x3019:
+        case 0x301B:
+        case 0x301E:
+        case 0x301F:
         case 0x2019:
         case 0x201D:
+        case 0x2025:
         case 0x2026:
         case 0xFF01:
         case 0xFF09:
@@ -78,6 +84,11 @@ bool IsClosingPunctuation(char32_t c) {
         case 0xFF1A:
         case 0xFF1B:
         case 0xFF1F:
+        case 0xFF3D:
+        case 0xFF5D:
+        case 0xFF61:
+        case 0xFF63:
+        case 0xFF64:
         case 0x060C:
         case 0x061B:
         case 0x061F:
@@ -99,9 +110,16 @@ bool IsOpeningPunctuation(char32_t c) {
         case 0x300E:
         case 0x3010:
         case 0x3014:
+        case 0x3016:
+        case 0x3018:
+        case 0x301A:
+        case 0x301D:
         case 0x2018:
         case 0x201C:
         case 0xFF08:
+        case 0xFF3B:
+        case 0xFF5B:
+        case 0xFF62:
             return true;
         default:
             return false;
@@ -295,16 +313,28 @@ std::vector<bool> BreakOpportunities(std::u32string_view t) {
     std::vector<bool> breaks(t.size(), false);
     for (std::size_t i = 1; i < t.size(); ++i) {
         const char32_t prev = t[i - 1], cur = t[i];
-        if (IsCombiningMark(cur) || IsSpace(cur)) continue;
+        // Closing marks stay on the line before even across a space ("Wait !", "好 。").
+        if (IsCombiningMark(cur) || IsSpace(cur) || IsClosingPunctuation(cur)) continue;
         if (IsSpace(prev)) {
             breaks[i] = true;
             continue;
         }
-        if (IsClosingPunctuation(cur) || IsOpeningPunctuation(prev)) continue;
+        if (IsOpeningPunctuation(prev)) continue;
         if (BreaksAroundItself(prev) || BreaksAroundItself(cur)) breaks[i] = true;
         if (IsClosingPunctuation(prev) && IsHan(prev)) breaks[i] = true;
     }
     return breaks;
+}
+
+bool IsHanOrphan(std::u32string_view line) {
+    bool han = false;
+    int letters = 0;
+    for (char32_t c : line) {
+        if (IsSpace(c) || IsCombiningMark(c) || IsClosingPunctuation(c) || IsOpeningPunctuation(c)) continue;
+        han = han || BreaksAroundItself(c);
+        ++letters;
+    }
+    return han && letters <= 2;
 }
 
 }  // namespace dw::text

@@ -38,7 +38,11 @@ std::vector<uint8_t> ParagraphLevels(std::u32string_view paragraph, bool rightTo
 std::vector<int> VisualOrder(const std::vector<uint8_t>& runLevels);
 
 // breaks[i] is true when a line may start at character i (i > 0): after spaces, and around
-// Chinese characters except before closing or after opening punctuation.
+// Chinese characters; never before closing or after opening punctuation.
 std::vector<bool> BreakOpportunities(std::u32string_view text);
+
+// Whether a paragraph's last line of Chinese is too short to stand alone: one or two
+// characters, punctuation not counted. Lines of words are judged by their width instead.
+bool IsHanOrphan(std::u32string_view line);
 
 }  // namespace dw::text

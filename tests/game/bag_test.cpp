@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "collection_fixture.h"
 #include "game/common/base_utils.h"
 #include "game/screens/collection_layout.h"
@@ -192,6 +194,48 @@ TEST_F(BagTest, ADrawingHeldTwiceGoesWhollyWithOneCrafting) {
     Bag()->OpenMakeDesignDrawing();
     EXPECT_EQ(SavedBag().furnitureContents.size(), 1u);
     EXPECT_EQ(Held(SavedBag(), ArticleType::BirchWood), 7);
+}
+
+TEST_F(BagTest, ReopenedSoonAfterClosingTheScreenKeepsItsRowsShown) {
+    // 0.1, 0.4 and 0.6 s between the close and the reopening: the close's delayed hiding of the
+    // rows falls while the screen is open again in the first two.
+    for (int closedFrames : {6, 24, 36}) {
+        SCOPED_TRACE(closedFrames);
+        World::Get().Clear();
+        std::filesystem::remove_all(dataDir);
+        Start({{ArticleType::Wool, 3}});
+        OpenBag();
+        ASSERT_TRUE(EventSystem::TapNode(Menu()->node()->Find(paths::kBagClose)));
+        Frames(closedFrames);
+        OpenBag();
+        EXPECT_TRUE(List()->GetChild(0)->activeInHierarchy());
+        Frames(60);
+        EXPECT_TRUE(List()->GetChild(0)->activeInHierarchy()) << "the rows stay while the screen is open";
+        EXPECT_EQ(RowHeld(0), "x3");
+        ASSERT_TRUE(EventSystem::TapNode(Menu()->node()->Find(paths::kBagClose)));
+        Frames(31);
+        EXPECT_FALSE(Bag()->contentItems->activeSelf()) << "and a last close still hides them";
+    }
+}
+
+TEST_F(BagTest, CountsFromAHostileBagFileStopAtTheLimitsInsteadOfWrapping) {
+    struct Case {
+        int stored;
+        int added;
+        int held;
+    };
+    const Case cases[] = {{INT_MAX, 1, INT_MAX},  {INT_MAX - 2, 9, INT_MAX},  {INT_MAX, -1, INT_MAX - 1},
+                          {INT_MIN, -1, INT_MIN}, {INT_MIN + 1, -5, INT_MIN}, {40, 2, 42},
+                          {INT_MAX, INT_MIN, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
+        World::Get().Clear();
+        std::filesystem::remove_all(dataDir);
+        Start({{ArticleType::Wool, c.stored}});
+        Bag()->UpdateItem(ArticleType::Wool, c.added);
+        EXPECT_EQ(RowHeld(0), "x" + std::to_string(c.held));
+        EXPECT_EQ(Held(SavedBag(), ArticleType::Wool), c.held);
+    }
 }
 
 }  // namespace

@@ -227,6 +227,7 @@ TEST_F(BoxesTest, StacksRunFromOneToNineAndTheSkinIsDrawnFromTheLockedOnes) {
     std::vector<int> drawnSkins;
     for (int round = 0; round < 60; ++round) {
         for (SkinInfo& s : Menu()->skinData.skinInfos) s.isUnlock = s.id == 0 || s.id == 3;
+        Menu()->DrawBoxRewards();
         Menu()->GetBoxItemList();
         for (int i = 1; i <= 6; ++i) seen.insert(SlotCount(i));
         for (const SkinInfo& s : Menu()->skinData.skinInfos)
@@ -258,6 +259,60 @@ TEST_F(BoxesTest, APanelReopenedWhileSlidingAwayStaysAndASecondTapDoesNothing) {
     EXPECT_FALSE(gm->playerIsMove);
     ASSERT_TRUE(EventSystem::TapNode(Panel()));
     EXPECT_TRUE(gm->playerIsMove);
+}
+
+TEST_F(BoxesTest, QuittingWhileTheBoxOpensKeepsTheKeySpentAndEveryRewardGiven) {
+    Start({{ArticleType::Key, 1}});
+    Step(PlayerDirection::Right);
+    ASSERT_TRUE(EventSystem::TapNode(OpenButton()->node()));
+    Frames(36);  // 0.6 s: the lid is lifting, the reward panel is not up yet
+    ASSERT_FALSE(Reward()->activeSelf());
+    // What a quit at this moment leaves on disk.
+    const BagData saved = SavedBag();
+    EXPECT_EQ(Held(saved, ArticleType::Key), 0);
+    EXPECT_EQ(Held(saved, ArticleType::Bed), 1) << "the box's prize";
+    for (int kind = 2; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        EXPECT_GE(Held(saved, static_cast<ArticleType>(kind)), 1);
+        EXPECT_LE(Held(saved, static_cast<ArticleType>(kind)), 9);
+    }
+    SkinData skins;
+    Config::LoadSkinData(skins);
+    int savedUnlocked = 0;
+    for (const SkinInfo& s : skins.skinInfos) savedUnlocked += s.isUnlock;
+    EXPECT_EQ(savedUnlocked, 2) << "the skin is granted and saved with the rest";
+
+    // The next start finds the box open and everything in the bag.
+    Restart(Levels(), {"Isle", 1, 0});
+    EXPECT_EQ(Map("Isle")->At(1, 1).Type, FloorType::UsedBox);
+    for (const ArticleInfo& entry : saved.bagContents)
+        EXPECT_EQ(Held(Menu()->bagData, entry.id), entry.held) << static_cast<int>(entry.id);
+    EXPECT_EQ(Unlocked(), 2);
+}
+
+TEST_F(BoxesTest, OnceTheLastSkinIsGrantedLaterBoxesShowNoSkin) {
+    // Two closed boxes, one above the other, and one skin still locked.
+    SaveBag({{ArticleType::Key, 2}});
+    Build({Level("Isle", {"...", ".b.", ".b."})}, {"Isle", 1, 0});
+    GiveModel();
+    auto& skins = Menu()->skinData.skinInfos;
+    ASSERT_GE(skins.size(), 2u);
+    for (SkinInfo& s : skins) s.isUnlock = &s != &skins.back();
+    OpenWithKey();
+    ASSERT_TRUE(Slot(7)->activeSelf());
+    EXPECT_EQ(Slot(7)->Find("Icon")->GetComponent<Image>()->sprite,
+              Menu()->skinIcon[skins.back().imageIndex]);
+    EXPECT_EQ(Unlocked(), static_cast<int>(skins.size()));
+    ASSERT_TRUE(EventSystem::TapNode(Hud(paths::kRewardClose)));
+    Frames(31);
+
+    Step(PlayerDirection::Top);
+    ASSERT_EQ(pm->nowX, 2);
+    OpenWithKey();
+    ASSERT_TRUE(Reward()->activeSelf());
+    EXPECT_EQ(Map("Isle")->At(2, 1).Type, FloorType::UsedBox);
+    EXPECT_TRUE(Slot(6)->activeSelf());
+    EXPECT_FALSE(Slot(7)->activeSelf()) << "no skin was left to grant";
 }
 
 }  // namespace

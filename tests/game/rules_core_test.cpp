@@ -2,12 +2,17 @@
 // and the scene-state save.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
+
 #include "engine/animator.h"
 #include "engine/input.h"
+#include "engine/prefs.h"
 #include "engine/save_writer.h"
 #include "engine/tween/tweens.h"
 #include "game/board/cell_components.h"
 #include "game/persistence/config.h"
+#include "game/persistence/data.h"
 #include "game/persistence/local_data.h"
 #include "game/player/move_context.h"
 #include "game/undo/command_manager.h"
@@ -50,6 +55,26 @@ TEST_F(RulesCoreTest, PlainStepsMoveOneCellAlternateAndAreUndone) {
     Undo();  // an empty stack does nothing, not even count
     EXPECT_EQ(pm->nowY, 1);
     EXPECT_EQ(LocalData::gameRevokeCount, 2);
+}
+
+TEST_F(RulesCoreTest, TheUndoCountStopsAtTheLargestCountInsteadOfWrapping) {
+    // The stored count comes from the preferences file, which may hold anything.
+    const std::pair<int, int> cases[] = {{INT_MAX, INT_MAX}, {INT_MAX - 1, INT_MAX}, {INT_MIN, INT_MIN + 1}};
+    for (auto [stored, after] : cases) {
+        SCOPED_TRACE(stored);
+        World::Get().Clear();
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Build({Level("Isle", {"...."})}, {"Isle", 0, 0});
+        GiveModel();
+        LocalData::SetGameRevokeCount(stored);
+        pm->RoleMove(PlayerDirection::Right);
+        Frames(18);
+        Undo();
+        EXPECT_EQ(pm->nowY, 0) << "the step is undone";
+        EXPECT_EQ(LocalData::gameRevokeCount, after);
+        EXPECT_EQ(PlayerPrefs::GetInt(Data::gameRevokeCount), after);
+    }
 }
 
 TEST_F(RulesCoreTest, AQuickSecondStepFinishesTheFirstAndStartsHalfWay) {

@@ -3,11 +3,14 @@
 // and undo of each.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/prefs.h"
 #include "game/persistence/config.h"
+#include "game/persistence/data.h"
 #include "game/undo/command_manager.h"
 #include "world_fixture.h"
 
@@ -84,9 +87,13 @@ TEST_F(LevelTransferTest, FirstVisitsAreCountedAndAStumpIsLandedOnHigher) {
         int countAfter;
         float height;
     };
-    const Case cases[] = {{1, false, '.', 2, 0.5f}, {2, false, 't', 3, 0.75f}, {2, true, '.', 2, 0.5f}};
+    // The last: a count from a hostile preferences file stops at the largest int.
+    const Case cases[] = {{1, false, '.', 2, 0.5f},
+                          {2, false, 't', 3, 0.75f},
+                          {2, true, '.', 2, 0.5f},
+                          {INT_MAX, false, '.', INT_MAX, 0.5f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.countBefore * 10 + c.unlocked);
+        SCOPED_TRACE(static_cast<long long>(c.countBefore) * 10 + c.unlocked);
         if (gm) {
             // Each case starts as a new install: no saved maps.
             World::Get().Clear();
@@ -101,6 +108,7 @@ TEST_F(LevelTransferTest, FirstVisitsAreCountedAndAStumpIsLandedOnHigher) {
         pm->RoleMove(D::Right);
         EXPECT_EQ(pm->nowMap, Map("B"));
         EXPECT_EQ(LocalData::gameCount, c.countAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt(Data::gameCount), c.countAfter);
         Frames(18);
         EXPECT_NEAR(pm->node()->position().y, c.height, 1e-3f);
     }

@@ -7,6 +7,7 @@
 #include "engine/timers.h"
 #include "engine/ui/ui.h"
 #include "game/common/base_utils.h"
+#include "game/common/saturating.h"
 #include "game/persistence/config.h"
 #include "game/screens/audio_manager.h"
 #include "game/screens/language_data.h"
@@ -85,7 +86,8 @@ void BagManager::InitAnim() {
 
 bool BagManager::InvokeMethod(std::string_view method) {
     if (method != "HideBagContent") return false;
-    HideBagContent();
+    // Unless the screen opened again meanwhile.
+    if (!bagListAnim || bagListAnim->IsBackwards()) HideBagContent();
     return true;
 }
 
@@ -197,7 +199,7 @@ void BagManager::UpdateItem(ArticleType id, int quantity) {
         return;
     }
     if (ArticleInfo* entry = FindEntry(*bag, id)) {
-        entry->held += quantity;
+        entry->held = SaturatingAdd(entry->held, quantity);
         ShowHeld(*entry);
     } else {
         // A new entry starts from the catalogue's record of the kind.
@@ -215,7 +217,7 @@ void BagManager::ConsumeItem(const MaterialInfo& info) {
     BagData* bag = Bag();
     ArticleInfo* entry = bag ? FindEntry(*bag, info.id) : nullptr;
     if (!entry) return;
-    entry->held -= info.quantity;
+    entry->held = SaturatingSub(entry->held, info.quantity);
     ShowHeld(*entry);
 }
 

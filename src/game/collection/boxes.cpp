@@ -52,6 +52,17 @@ void SetIcon(Node* slot, const std::string& sprite) {
         if (auto* image = icon->GetComponent<Image>()) image->sprite = sprite;
 }
 
+const std::string& ArticleSprite(const std::vector<std::string>& icons, ArticleType id) {
+    return SpriteAt(icons, BaseUtils::GetArticleInfo(id).imageIndex);
+}
+
+void ShowStack(Node* slot, const MaterialInfo& stack, const std::vector<std::string>& icons) {
+    SetIcon(slot, ArticleSprite(icons, stack.id));
+    if (Node* num = slot->Find("Num"))
+        if (auto* text = num->GetComponent<Text>())
+            text->text = std::string("X").append(std::to_string(stack.quantity));
+}
+
 void AddToBag(ArticleType id, int quantity) {
     if (auto* bag = BagManager::Instance()) bag->UpdateItem(id, quantity);
 }
@@ -159,6 +170,7 @@ void MenuManager::UseKeyOpenBox() {
     player->SaveLevelAnim(0);
     SetInputOpen(false);
     AddToBag(ArticleType::Key, -1);
+    DrawBoxRewards();
 
     // The box is looked up again after each wait: the scene may have gone meanwhile.
     After(kOpenDelay, [this] {
@@ -179,6 +191,31 @@ void MenuManager::UseKeyOpenBox() {
     });
 }
 
+void MenuManager::DrawBoxRewards() {
+    boxRewards_ = {};
+    FloorInfo* cell = BoxCell();
+    const auto* prize = cell && cell->Target ? cell->Target->GetComponent<ArticleController>() : nullptr;
+    boxRewards_.prize = prize ? prize->id : ArticleType::Coin;
+    AddToBag(boxRewards_.prize, 1);
+    // The panel's slots name the six material kinds; the draws go in slot order.
+    Node* list = getBoxItem ? getBoxItem->node()->Find("Content/ArticleList") : nullptr;
+    for (int i = 1; list && i < kSkinSlot && i < list->childCount(); ++i) {
+        const auto* kind = list->GetChild(i)->GetComponent<ArticleController>();
+        const MaterialInfo stack{kind ? kind->id : ArticleType::Coin, Random::Range(1, 10)};
+        AddToBag(stack.id, stack.quantity);
+        boxRewards_.stacks.push_back(stack);
+    }
+    std::vector<SkinInfo*> locked;
+    for (SkinInfo& skin : skinData.skinInfos)
+        if (!skin.isUnlock) locked.push_back(&skin);
+    if (locked.empty()) return;
+    SkinInfo* drawn = locked[static_cast<size_t>(Random::Range(0, static_cast<int>(locked.size())))];
+    drawn->isUnlock = true;
+    boxRewards_.skinImage = drawn->imageIndex;
+    Config::SaveSkinData(skinData);
+    if (auto* skins = SkinManager::Instance()) skins->UnlockSkin(*drawn);
+}
+
 void MenuManager::GetBoxItemList() {
     if (!getBoxItem) return;
     getBoxItem->node()->SetActive(true);
@@ -187,33 +224,23 @@ void MenuManager::GetBoxItemList() {
     if (!list) return;
     for (int i = 0; i < kArticleSlots && i < list->childCount(); ++i) {
         Node* slot = list->GetChild(i);
+        bool shown = true;
         if (i == 0) {
-            const auto* prize = boxModel ? boxModel->node()->GetComponent<ArticleController>() : nullptr;
-            const ArticleType id = prize ? prize->id : ArticleType::Coin;
-            SetIcon(slot, SpriteAt(articleIcon, BaseUtils::GetArticleInfo(id).imageIndex));
-            AddToBag(id, 1);
+            SetIcon(slot, ArticleSprite(articleIcon, boxRewards_.prize));
         } else if (i < kSkinSlot) {
-            const int count = Random::Range(1, 10);
-            const auto* kind = slot->GetComponent<ArticleController>();
-            const ArticleType id = kind ? kind->id : ArticleType::Coin;
-            AddToBag(id, count);
-            SetIcon(slot, SpriteAt(articleIcon, BaseUtils::GetArticleInfo(id).imageIndex));
-            if (Node* num = slot->Find("Num"))
-                if (auto* text = num->GetComponent<Text>())
-                    text->text = std::string("X").append(std::to_string(count));
+            const size_t at = static_cast<size_t>(i - 1);
+            shown = at < boxRewards_.stacks.size();
+            if (shown) ShowStack(slot, boxRewards_.stacks[at], articleIcon);
         } else {
-            std::vector<SkinInfo*> locked;
-            for (SkinInfo& skin : skinData.skinInfos)
-                if (!skin.isUnlock) locked.push_back(&skin);
-            if (locked.empty()) return;
-            SkinInfo* drawn = locked[static_cast<size_t>(Random::Range(0, static_cast<int>(locked.size())))];
-            SetIcon(slot, SpriteAt(skinIcon, drawn->imageIndex));
-            drawn->isUnlock = true;
-            Config::SaveSkinData(skinData);
-            if (auto* skins = SkinManager::Instance()) skins->UnlockSkin(*drawn);
-            ShowTip(skinTip, skinTipAnim);
+            // With every skin unlocked already this box gives none: the slot must not show the
+            // skin of an earlier box.
+            shown = boxRewards_.skinImage >= 0;
+            if (shown) {
+                SetIcon(slot, SpriteAt(skinIcon, boxRewards_.skinImage));
+                ShowTip(skinTip, skinTipAnim);
+            }
         }
-        slot->SetActive(true);
+        slot->SetActive(shown);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/board/cell_components.h"
 #include "game/board/game_manager.h"
 #include "game/board/map_controller.h"
+#include "game/common/saturating.h"
 #include "game/persistence/local_data.h"
 #include "game/player/cells_back.h"
 #include "game/player/directions.h"
@@ -107,7 +108,7 @@ void PlayerManager::SwitchLevel(MoveContext& context) {
     // The new map's tree nodes are gathered before any save of it.
     InitInfo();
     if (map->nowLevelData && !map->nowLevelData->levelIsUnlock) {
-        LocalData::SetGameCount(LocalData::gameCount + 1);
+        LocalData::SetGameCount(SaturatingAdd(LocalData::gameCount, 1));
         ClearForOrWar();
         SaveLevelAnim(0);
         if (LocalData::gameCount >= 3) AdsManager::ShowInterstitialWhenLoaded(InterstitialType::SwitchLevel);

@@ -100,6 +100,11 @@ class MenuManager : public Singleton<MenuManager> {
     void CloseBoxTip();
     // Spends a key on the box being handled, opens it and shows what came out.
     void UseKeyOpenBox();
+    // Draws what the box being handled gives (its prize, six material stacks, a locked skin
+    // while any is left), puts it in the bag and the skin record and saves both at once, so that
+    // quitting while the box opens loses nothing.
+    void DrawBoxRewards();
+    // The reward panel, showing what DrawBoxRewards gave.
     void GetBoxItemList();
     void CloseGetBoxItemList();
 
@@ -145,6 +150,13 @@ class MenuManager : public Singleton<MenuManager> {
     std::string boxMapName_;
     int boxX_ = 0;
     int boxY_ = 0;
+    // What the last box opened gave, kept for its reward panel.
+    struct BoxRewards {
+        ArticleType prize = ArticleType::Coin;
+        std::vector<MaterialInfo> stacks;  // reward slots 1-6
+        int skinImage = -1;                // the skin granted; -1 when none was left to grant
+    };
+    BoxRewards boxRewards_;
     // Runs fn after a wait: a scale tween of the display's own node to the scale it has.
     void After(double seconds, std::function<void()> fn);
     // Activates a tip mark and starts its pulse.

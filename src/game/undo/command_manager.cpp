@@ -2,6 +2,7 @@
 
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
+#include "game/common/saturating.h"
 #include "game/persistence/local_data.h"
 #include "game/undo/undo_subject.h"
 
@@ -14,7 +15,7 @@ void CommandManager::ExecuteCommand(std::shared_ptr<BaseCommand> baseCommand) {
 void CommandManager::RevocationCommand() {
     auto* gm = GameManager::Instance();
     if ((gm && !gm->playerIsMove) || commandStack.empty()) return;
-    LocalData::SetGameRevokeCount(LocalData::gameRevokeCount + 1);
+    LocalData::SetGameRevokeCount(SaturatingAdd(LocalData::gameRevokeCount, 1));
     UndoSubject* player = UndoSubject::Current();
     if (player) player->BeginUndo();
     std::shared_ptr<BaseCommand> record = std::move(commandStack.back());
