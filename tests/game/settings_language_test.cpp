@@ -200,6 +200,16 @@ TEST_F(SettingsTest, InTheMainSceneALanguageChoiceChangesTheItemTexts) {
     EXPECT_EQ(BaseUtils::GetArticleInfo(ArticleType::Bed).itemName, english);
 }
 
+TEST_F(SettingsTest, AStoredLanguageTheGameLacksShowsTheDevicesInTextsAndSettingsAlike) {
+    PlayerPrefs::SetString(Data::languageData, R"({"language":5,"isSetLanguage":true})");
+    Display();
+    const auto english = Resources::Load<LanguageData>("Language/Language_EN");
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(settings->language->text, "English");
+    EXPECT_EQ(Label("HandleBtn/Viewport/Content/Bag/Text")->text, english->bag);
+    EXPECT_EQ(Label("SettingsList/Content/Music/Label")->text, english->music);
+}
+
 // The display lives on at home, so a choice made there reaches the bag and the stories on the
 // islands without a restart.
 TEST_F(SettingsTest, AtHomeALanguageChoiceChangesTheItemAndStoryTexts) {
