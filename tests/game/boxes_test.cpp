@@ -195,7 +195,11 @@ TEST_F(BoxesTest, WhileABoxOrRewardPanelWaitsTheHomeButtonDoesNothing) {
     EXPECT_FALSE(gm->playerIsMove);
 
     EventSystem::TapNode(OpenButton()->node());
-    Frames(90);
+    Frames(20);
+    EXPECT_FALSE(Panel()->activeSelf() && Reward()->activeSelf());
+    tapHome();
+    EXPECT_TRUE(trips.empty()) << "the box is opening, the input locked";
+    Frames(30);
     EXPECT_TRUE(Reward()->activeSelf());
     tapHome();
     EXPECT_TRUE(trips.empty()) << "the reward panel is up";

@@ -171,20 +171,28 @@ void MenuManager::UseKeyOpenBox() {
     SetInputOpen(false);
     AddToBag(ArticleType::Key, -1);
     DrawBoxRewards();
+    boxOpening_ = true;
+    // Without its box (the scene went meanwhile) the opening ends here, its rewards already
+    // given, and the input comes back.
+    auto abandon = [this] {
+        boxOpening_ = false;
+        SetInputOpen(true);
+    };
 
     // The box is looked up again after each wait: the scene may have gone meanwhile.
-    After(kOpenDelay, [this] {
+    After(kOpenDelay, [this, abandon] {
         FloorInfo* cell = BoxCell();
         boxModel = cell && cell->Target ? cell->Target->GetComponent<Animator>() : nullptr;
         if (auto* audio = Sounds()) audio->GetOpenBoxSound();
-        if (!boxModel) return;
+        if (!boxModel) return abandon();
         if (Node* glow = boxModel->node()->FindChild("pCylinder5")) glow->SetActive(true);
         boxModel->SetTrigger("Open");
-        After(kOpenLength, [this] {
+        After(kOpenLength, [this, abandon] {
             FloorInfo* cell = BoxCell();
             boxModel = cell && cell->Target ? cell->Target->GetComponent<Animator>() : nullptr;
-            if (!boxModel) return;
+            if (!boxModel) return abandon();
             if (Node* glow = boxModel->node()->FindChild("pCylinder5")) glow->SetActive(false);
+            boxOpening_ = false;  // the reward panel waits from here
             GetBoxItemList();
             ShowTip(bagTip, bagTipAnim);
         });

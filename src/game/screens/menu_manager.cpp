@@ -109,7 +109,7 @@ bool MenuManager::WaitsOnPanel() const {
     auto up = [](const RectTransform* panel, const TweenPtr& anim) {
         return panel && panel->node()->activeSelf() && !(anim && anim->IsBackwards());
     };
-    return up(boxTip, boxTipAnim) || up(getBoxItem, getBoxItemAnim);
+    return boxOpening_ || up(boxTip, boxTipAnim) || up(getBoxItem, getBoxItemAnim);
 }
 
 void MenuManager::GotoScene(const std::string& scene, const char* method) {

@@ -108,7 +108,7 @@ class MenuManager : public Singleton<MenuManager> {
     void GetBoxItemList();
     void CloseGetBoxItemList();
 
-    // A box or reward panel is up and waits for one of its own buttons.
+    // A box or reward panel is up and waits for one of its own buttons, or a box is opening.
     bool WaitsOnPanel() const;
     // Trips home and back; neither leaves while a panel waits.
     void GotoHome();
@@ -157,6 +157,9 @@ class MenuManager : public Singleton<MenuManager> {
         int skinImage = -1;                // the skin granted; -1 when none was left to grant
     };
     BoxRewards boxRewards_;
+    // From the key's turn until the reward panel shows: the box opens, the input is locked and
+    // no panel is up, but leaving now would leave the input locked.
+    bool boxOpening_ = false;
     // Runs fn after a wait: a scale tween of the display's own node to the scale it has.
     void After(double seconds, std::function<void()> fn);
     // Activates a tip mark and starts its pulse.
