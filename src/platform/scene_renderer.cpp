@@ -415,7 +415,8 @@ struct SceneRenderer::Impl {
     FogCells fogCells;  // rebuilt with the texture
     GLuint fogCellsVao = 0, fogCellsVbo = 0;
     size_t fogCellsCapacity = 0;  // in floats
-    // The cloud's edge at half the resolution; given up on if the driver refuses the target.
+    // The cloud's edge at a quarter of the resolution; given up on if the driver refuses the
+    // target.
     GLuint cloudFbo = 0, cloudTex = 0;
     int cloudW = 0, cloudH = 0;
     bool cloudShown = false;          // this frame, with its cells up to date
@@ -1003,7 +1004,7 @@ void SceneRenderer::Impl::DrawCloudCells(int first, int count, RenderStats& stat
 
 bool SceneRenderer::Impl::CloudTarget(int width, int height) {
     if (cloudTargetFailed) return false;
-    const int w = (width + 1) / 2, h = (height + 1) / 2;
+    const int w = (width + 3) / 4, h = (height + 3) / 4;
     if (cloudFbo && w == cloudW && h == cloudH) return true;
     if (!cloudFbo) glGenFramebuffers(1, &cloudFbo);
     if (cloudTex) glDeleteTextures(1, &cloudTex);
@@ -1068,8 +1069,9 @@ void SceneRenderer::Impl::CloudPass(const FrameView& v, RenderStats& stats) {
     glDepthRangef(0.0f, 0.0f);
     const int edgeFirst = fogCells.solidVertices;
     if (fogCells.edgeVertices > 0 && CloudTarget(v.width, v.height)) {
-        // The edge's soft cloud and mist at half the resolution, with the rim round it so
-        // the filter finds cloud beyond the edge's own pixels, then laid over the picture.
+        // The edge's soft cloud and mist at a quarter of the resolution each way (soft as it
+        // is, a sixteenth of the pixels shaded looks the same), with the rim round it so the
+        // filter finds cloud beyond the edge's own pixels, then laid over the picture.
         glBindFramebuffer(GL_FRAMEBUFFER, cloudFbo);
         glViewport(0, 0, cloudW, cloudH);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
