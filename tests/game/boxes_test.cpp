@@ -317,6 +317,12 @@ TEST_F(BoxesTest, OnceTheLastSkinIsGrantedLaterBoxesShowNoSkin) {
     EXPECT_EQ(Map("Isle")->At(2, 1).Type, FloorType::UsedBox);
     EXPECT_TRUE(Slot(6)->activeSelf());
     EXPECT_FALSE(Slot(7)->activeSelf()) << "no skin was left to grant";
+    // The seven stand in the middle of the row, no gap at its end.
+    Frames(2);
+    auto rect = [](Node* n) { return n->GetComponent<RectTransform>()->ScreenRect(); };
+    const UiRect row = rect(Slot(0)->parent()), first = rect(Slot(0)), last = rect(Slot(6));
+    EXPECT_NEAR(first.x - row.x, row.x + row.width - (last.x + last.width), 1.0f);
+    EXPECT_GT(first.x - row.x, 50.0f);
 }
 
 }  // namespace

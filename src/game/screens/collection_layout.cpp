@@ -197,6 +197,7 @@ void BuildReward(Node* root, MenuManager* menu, const LanguageData& texts) {
     grid->cellSize = Vec2(kSlot, kSlot);
     grid->spacing = Vec2(kGap, 20);
     grid->columns = kRewardSlots;
+    grid->centresShortRow = true;  // a box with no skin left to give shows seven, centred
     static constexpr ArticleType kMaterials[] = {ArticleType::OakWood,      ArticleType::BirchWood,
                                                  ArticleType::WhiteCrystal, ArticleType::YellowCrystal,
                                                  ArticleType::RedCrystal,   ArticleType::Wool};

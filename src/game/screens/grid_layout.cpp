@@ -14,17 +14,22 @@ void GridLayout::Arrange() {
     const int perRow = std::max(1, columns);
     const float side = rightToLeft ? 1.0f : 0.0f;
     const float step = rightToLeft ? -1.0f : 1.0f;
+    auto placed = [](const Node& n) { return n.activeSelf() && n.GetComponent<RectTransform>(); };
+    int count = 0;
+    for (auto& child : node()->children()) count += placed(*child) ? 1 : 0;
+    const int lastRow = (count - 1) / perRow, inLastRow = count - lastRow * perRow;
+    const float shortRowShift =
+        centresShortRow ? (perRow - inLastRow) * (cellSize.x + spacing.x) * 0.5f : 0.0f;
     int slot = 0;
     for (auto& child : node()->children()) {
-        if (!child->activeSelf()) continue;
+        if (!placed(*child)) continue;
         auto* rect = child->GetComponent<RectTransform>();
-        if (!rect) continue;
         const int row = slot / perRow, column = slot % perRow;
+        const float x = column * (cellSize.x + spacing.x) + (row == lastRow ? shortRowShift : 0.0f);
         rect->SetAnchors(Vec2(side, 1), Vec2(side, 1));
         rect->SetPivot(Vec2(side, 1));
         rect->SetSizeDelta(cellSize);
-        rect->SetAnchoredPosition(
-            Vec2(step * column * (cellSize.x + spacing.x), -row * (cellSize.y + spacing.y)));
+        rect->SetAnchoredPosition(Vec2(step * x, -row * (cellSize.y + spacing.y)));
         ++slot;
     }
 }

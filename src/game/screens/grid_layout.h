@@ -13,6 +13,9 @@ class GridLayout : public ComponentOf<GridLayout> {
     Vec2 spacing{0, 0};
     int columns = 1;
     bool rightToLeft = false;
+    // A last row with fewer children than columns sits in the middle of its line, so a row
+    // of rewards with one left out shows no gap at its end.
+    bool centresShortRow = false;
 
     void Update() override;
     // Places the children now (the frame loop does it every frame).
